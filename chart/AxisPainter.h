@@ -1,9 +1,17 @@
-// Draws the two shown axes onto the chart's picture as the chart's layout places them: grid, axis
-// lines, ticks and labels, under the trace.
+// Draws the two shown axes as a chart's layout places them: grid, axis lines, ticks and labels,
+// under what the chart shows.
 #pragma once
 
 #include "chart/ChartLayout.h"
+#include "chart/RectFills.h"
+
+#include <vector>
 
 class QPainter;
 
+// The grid, the ticks and the axis lines, in the order they are drawn.
+std::vector<TRectFill> AxisFills(const TChartLayout& layout);
+// The labels, which lie clear of the plot rectangle and of every fill.
+void DrawAxisLabels(QPainter& painter, const TChartLayout& layout);
+// Both, with painter.
 void DrawAxes(QPainter& painter, const TChartLayout& layout);

@@ -6,12 +6,25 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr int BevelWidth = 1;
 const QColor BevelLight(255, 255, 255);
 const QColor BevelShadow(160, 160, 160);
+
+// Calls block(top, bottom) for blocks of the image's rows, top to bottom, each small enough to
+// stay in the processor's cache from the fill that begins it until the trace is written over it.
+// Drawn whole, layer after layer, a picture as large as a 4K screen's chart would have left the
+// cache before the next layer came to each pixel.
+template <typename TBlock> void ForEachRowBlock(const QImage& image, TBlock block) {
+    constexpr qsizetype BlockBytes = 512 * 1024;
+    const int rows =
+        int(std::max<qsizetype>(1, BlockBytes / std::max<qsizetype>(1, image.bytesPerLine())));
+    for (int top = 0; top < image.height(); top += rows)
+        block(top, std::min(top + rows, image.height()) - 1);
+}
 } // namespace
 
 TChart::TChart(QWidget* parent) : QWidget(parent) {
@@ -82,24 +95,43 @@ const TChartLayout& TChart::Layout() {
 
 void TChart::Render(QImage& image) {
     UpdateLayout();
-    DrawLayers(image);
-    // Last, on top of everything: the trace writes the picture's pixels itself, so no painter
-    // may be open on it.
-    DrawTrace(image, fLayout.PlotRect(), fSeries, fBottomAxis, fLeftAxis);
+    const TTracePixels trace(image, fLayout.PlotRect(), fSeries, fBottomAxis, fLeftAxis);
+    DrawLayers(image, &trace);
     ++fFullRedrawCount;
 }
 
-void TChart::DrawLayers(QImage& image) const {
+std::vector<TRectFill> TChart::FillsUnderTrace() const {
+    // The face colour, as the window's own background, so the chart sits flat in its panel.
+    const QRect all = rect();
+    std::vector<TRectFill> fills{
+        {all, BackgroundColor()},
+        {QRect(0, 0, all.width(), BevelWidth), BevelLight},
+        {QRect(0, 0, BevelWidth, all.height()), BevelLight},
+        {QRect(0, all.height() - BevelWidth, all.width(), BevelWidth), BevelShadow},
+        {QRect(all.width() - BevelWidth, 0, BevelWidth, all.height()), BevelShadow},
+    };
+    const std::vector<TRectFill> axes = AxisFills(fLayout);
+    fills.insert(fills.end(), axes.begin(), axes.end());
+    return fills;
+}
+
+void TChart::DrawLayers(QImage& image, const TTracePixels* trace) const {
+    const std::vector<TRectFill> fills = FillsUnderTrace();
+    ForEachRowBlock(image, [&](int top, int bottom) {
+        PaintFills(image, fills, top, bottom);
+        if (trace != nullptr)
+            trace->Write(image, top, bottom);
+    });
+    // The labels lie clear of the trace's clip: drawn after the trace, they cover none of it.
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawBackground(painter);
-    DrawAxes(painter, fLayout); // lines, ticks, grid and labels, under the trace
+    DrawAxisLabels(painter, fLayout);
 }
 
 void TChart::RedrawArea(const QRect& area) {
     if (fUnderTraceKey != fPictureKey) {
         fUnderTrace = QImage(size(), QImage::Format_RGB32);
-        DrawLayers(fUnderTrace);
+        DrawLayers(fUnderTrace, nullptr);
         fUnderTraceKey = fPictureKey;
     }
     const qsizetype offset = qsizetype(area.left()) * 4;
@@ -108,16 +140,6 @@ void TChart::RedrawArea(const QRect& area) {
         std::memcpy(fPicture.scanLine(y) + offset, fUnderTrace.constScanLine(y) + offset, bytes);
     DrawTraceWithin(fPicture, area, fLayout.PlotRect(), fSeries, fBottomAxis, fLeftAxis);
     ++fPartialRedrawCount;
-}
-
-void TChart::DrawBackground(QPainter& painter) const {
-    // The face colour, as the window's own background, so the chart sits flat in its panel.
-    const QRect all = rect();
-    painter.fillRect(all, BackgroundColor());
-    painter.fillRect(QRect(0, 0, all.width(), BevelWidth), BevelLight);
-    painter.fillRect(QRect(0, 0, BevelWidth, all.height()), BevelLight);
-    painter.fillRect(QRect(0, all.height() - BevelWidth, all.width(), BevelWidth), BevelShadow);
-    painter.fillRect(QRect(all.width() - BevelWidth, 0, BevelWidth, all.height()), BevelShadow);
 }
 
 void TChart::paintEvent(QPaintEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "chart/Axis.h"
 #include "chart/ChartLayout.h"
+#include "chart/RectFills.h"
 #include "chart/Series.h"
 #include "chart/ZoomPan.h"
 
@@ -17,11 +18,13 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <vector>
 
 class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
+class TTracePixels;
 
 class TChart : public QWidget {
     Q_OBJECT
@@ -54,7 +57,7 @@ public:
 
     // The picture as last drawn (the window shows exactly this).
     const QImage& Picture() const { return fPicture; }
-    // Draws the whole chart into image (which must have the chart's size), as a full redraw at a
+    // Draws the whole chart into image (32-bit RGB, the chart's size), as a full redraw at a
     // paint would, and counts it as one.
     void Render(QImage& image);
 
@@ -69,6 +72,10 @@ public:
     // reads its own background, so that the chart and the window around it show one colour even
     // under a desktop theme whose button colour differs.
     QColor BackgroundColor() const { return palette().color(QPalette::Window); }
+
+    // Everything under the trace but the axes' labels: the button face, the bevel, then the axes'
+    // grid, ticks and lines, as rectangles of one colour each in the order they are drawn.
+    std::vector<TRectFill> FillsUnderTrace() const;
 
     // The plot rectangle, the axes' bands and labels for the chart's size, label font, ranges and
     // trace as they are now: the layout that the next paint draws and the mouse goes by.
@@ -105,10 +112,9 @@ private:
     };
     TLayerKey CurrentKey() const { return {size(), fLayoutCount, BackgroundColor().rgb()}; }
 
-    // Everything under the trace: the button face, the bevel, then the axes with their grid and
-    // labels.
-    void DrawLayers(QImage& image) const;
-    void DrawBackground(QPainter& painter) const;
+    // Everything under the trace (the button face, the bevel, then the axes with their grid and
+    // labels) and, where given, the trace over it.
+    void DrawLayers(QImage& image, const TTracePixels* trace) const;
     // The trace's request: the columns a step changed, or a full redraw.
     void TraceChanged();
     // Where the strokes that the add of point n drew lie: empty where they change no pixel.

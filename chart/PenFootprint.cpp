@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace {
@@ -73,4 +74,11 @@ TPenFootprint::TPenFootprint(int width) {
         fOffsets.push_back(std::move(pixel));
     }
     fFaintEndsAddUp = Level(1 - uncovered) != TCover::None;
+}
+
+const TPenFootprint& TPenFootprint::OfWidth(int width) {
+    // Every step asks for it twice, and working out its arcs is a large share of what drawing a
+    // step costs.
+    thread_local std::map<int, TPenFootprint> footprints;
+    return footprints.try_emplace(width, width).first->second;
 }

@@ -11,6 +11,8 @@ public:
     enum class TCover { None, Half, Full };
 
     explicit TPenFootprint(int width);
+    // The footprint of a pen of that width, worked out once per thread.
+    static const TPenFootprint& OfWidth(int width);
 
     // Each pixel is written at the level nearest to the share of it that the pen covers.
     static TCover Level(double share);

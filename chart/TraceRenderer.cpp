@@ -69,18 +69,9 @@ public:
         }
     }
 
-    // The runs of column c, as rows first..last: full is empty (first > last) where the column
-    // is only partly covered, and partial is empty where the trace does not reach it.
-    struct TRuns {
-        int partialFirst = INT_MAX;
-        int fullFirst = INT_MAX;
-        int fullLast = INT_MIN;
-        int partialLast = INT_MIN;
-        friend bool operator==(const TRuns&, const TRuns&) = default;
-    };
-
-    TRuns Column(int c) const {
-        TRuns runs;
+    // The runs of column c.
+    TColumnRuns Column(int c) const {
+        TColumnRuns runs;
         // Vertical strokes (and the round ends of level ones) on the corners whose width reaches
         // this column: their rows Low..High - 1, and beyond both ends what the round end covers.
         for (const TReach& reach : fReaches) {
@@ -140,13 +131,13 @@ private:
     }
     // Every stroke's partial run holds its full one, so adding the partial runs is enough to
     // keep the full run inside the partial one.
-    static void AddFull(TRuns& runs, int first, int last) {
+    static void AddFull(TColumnRuns& runs, int first, int last) {
         if (first > last)
             return;
         runs.fullFirst = std::min(runs.fullFirst, first);
         runs.fullLast = std::max(runs.fullLast, last);
     }
-    static void AddPartial(TRuns& runs, int first, int last) {
+    static void AddPartial(TColumnRuns& runs, int first, int last) {
         if (first > last)
             return;
         runs.partialFirst = std::min(runs.partialFirst, first);
@@ -193,34 +184,37 @@ private:
     std::vector<int> fLevel; // per column: the row of the horizontal stroke across it
 };
 
-// Writes the runs of the columns first..last, all alike, within the clip's rows, straight into
-// the picture's pixels: a general rasteriser spends far more on a one-pixel-wide run than on its
-// pixels.
+// Writes runs straight into the picture's pixels, within the rows firstRow..lastRow: a general
+// rasteriser spends far more on a one-pixel-wide run than on its pixels.
 class TRunWriter {
 public:
-    TRunWriter(QImage& picture, const QRect& clip)
-        : fBits(picture.bits()), fStride(picture.bytesPerLine()), fClip(clip) {}
+    TRunWriter(QImage& picture, int firstRow, int lastRow)
+        : fBits(picture.bits()), fStride(picture.bytesPerLine()), fFirstRow(firstRow),
+          fLastRow(lastRow) {}
 
-    void Write(const TColumnCoverage::TRuns& runs, int first, int last) {
+    void Write(const TTracePixels::TStretch& stretch) {
+        const TColumnRuns& runs = stretch.runs;
         if (runs.fullFirst > runs.fullLast) {
-            Blend(runs.partialFirst, runs.partialLast, first, last);
+            Blend(runs.partialFirst, runs.partialLast, stretch.first, stretch.last);
             return;
         }
-        Blend(runs.partialFirst, runs.fullFirst - 1, first, last);
-        Fill(runs.fullFirst, runs.fullLast, first, last);
-        Blend(runs.fullLast + 1, runs.partialLast, first, last);
+        Blend(runs.partialFirst, runs.fullFirst - 1, stretch.first, stretch.last);
+        Fill(runs.fullFirst, runs.fullLast, stretch.first, stretch.last);
+        Blend(runs.fullLast + 1, runs.partialLast, stretch.first, stretch.last);
     }
 
 private:
     template <typename TPixelOp>
     void ForEachPixel(int row0, int row1, int first, int last, TPixelOp op) {
-        row0 = std::max(row0, fClip.top());
-        row1 = std::min(row1, fClip.bottom());
-        for (int y = row0; y <= row1; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(fBits + y * fStride);
+        row0 = std::max(row0, fFirstRow);
+        row1 = std::min(row1, fLastRow);
+        if (row0 > row1)
+            return;
+        auto* line = reinterpret_cast<QRgb*>(fBits + row0 * fStride);
+        const qsizetype pitch = fStride / qsizetype(sizeof(QRgb));
+        for (int y = row0; y <= row1; ++y, line += pitch)
             for (int x = first; x <= last; ++x)
                 op(line[x]);
-        }
     }
     void Fill(int row0, int row1, int first, int last) {
         ForEachPixel(row0, row1, first, last, [](QRgb& pixel) { pixel = Opaque; });
@@ -238,64 +232,104 @@ private:
 
     uchar* fBits;
     qsizetype fStride;
-    QRect fClip;
+    int fFirstRow;
+    int fLastRow;
 };
 
-// Gathers the strokes that forEachStroke passes it into the columns of clip and writes them.
+// Gathers the strokes that forEachStroke passes it into the columns of clip, and keeps each
+// stretch of neighbouring columns with the same runs, as along a level stroke, as one.
 template <typename TForEachStroke>
-void DrawTraceClipped(QImage& picture, const QRect& clip, int penWidth,
-                      TForEachStroke&& forEachStroke) {
+std::vector<TTracePixels::TStretch> Stretches(const QRect& clip, int penWidth,
+                                              TForEachStroke&& forEachStroke) {
+    std::vector<TTracePixels::TStretch> stretches;
     if (clip.isEmpty())
-        return;
-    const TPenFootprint pen(penWidth);
-    TColumnCoverage coverage(clip, pen);
+        return stretches;
+    TColumnCoverage coverage(clip, TPenFootprint::OfWidth(penWidth));
     forEachStroke(coverage.FirstX(), coverage.LastX(),
                   [&](TPixelPoint from, TPixelPoint to) { coverage.Stroke(from, to); });
+    TTracePixels::TStretch stretch{coverage.FirstColumn(), coverage.FirstColumn(),
+                                   coverage.Column(coverage.FirstColumn())};
+    for (int c = stretch.first + 1; c <= coverage.LastColumn(); ++c) {
+        const TColumnRuns runs = coverage.Column(c);
+        if (runs == stretch.runs) {
+            stretch.last = c;
+            continue;
+        }
+        if (stretch.runs.Inked())
+            stretches.push_back(stretch);
+        stretch = {c, c, runs};
+    }
+    if (stretch.runs.Inked())
+        stretches.push_back(stretch);
+    return stretches;
+}
 
-    // The pixels are written as premultiplied 32-bit colours.
+// Writes the trace's pixels in a picture of any format; they are written as premultiplied
+// 32-bit colours.
+void WriteInAnyFormat(QImage& picture, const TTracePixels& pixels) {
     const QImage::Format format = picture.format();
     const bool direct =
         format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
     if (!direct)
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-    TRunWriter writer(picture, clip);
-    // Neighbouring columns with the same runs, as along a level stretch, are written together.
-    int runStart = coverage.FirstColumn();
-    TColumnCoverage::TRuns run = coverage.Column(runStart);
-    for (int c = runStart + 1; c <= coverage.LastColumn() + 1; ++c) {
-        const bool end = c > coverage.LastColumn();
-        const TColumnCoverage::TRuns next = end ? TColumnCoverage::TRuns{} : coverage.Column(c);
-        if (end || !(next == run)) {
-            writer.Write(run, runStart, c - 1);
-            runStart = c;
-            run = next;
-        }
-    }
+    pixels.Write(picture, 0, picture.height() - 1);
     if (!direct)
         picture.convertTo(format);
 }
 
 } // namespace
 
+TTracePixels::TTracePixels(const QImage& picture, const QRect& plot, const TChartSeries& series,
+                           const TChartAxis& bottom, const TChartAxis& left, int penWidth)
+    : TTracePixels(TraceClipRect(plot).intersected(picture.rect()), [&](const QRect& clip) {
+          return Stretches(clip, penWidth, [&](int, int, auto&& stroke) {
+              ForEachStroke(series, bottom, left, stroke);
+          });
+      }) {}
+
+TTracePixels::TTracePixels(const QImage& picture, const QRect& area, const QRect& plot,
+                           const TChartSeries& series, const TChartAxis& bottom,
+                           const TChartAxis& left, int penWidth)
+    : TTracePixels(TraceClipRect(plot).intersected(picture.rect()).intersected(area),
+                   [&](const QRect& clip) {
+                       // Each column's runs come from the strokes whose width reaches it alone,
+                       // so the columns of area come out as a drawing of the whole trace gives
+                       // them.
+                       return Stretches(clip, penWidth, [&](int firstX, int lastX, auto&& stroke) {
+                           ForEachStrokeTouching(series, bottom, left, firstX, lastX, stroke);
+                       });
+                   }) {}
+
+TTracePixels::TTracePixels(const QRect& clip,
+                           const std::function<std::vector<TStretch>(const QRect&)>& stretches)
+    : fStretches(stretches(clip)), fClip(clip) {}
+
+void TTracePixels::Write(QImage& picture, int firstRow, int lastRow) const {
+    Q_ASSERT(picture.format() == QImage::Format_RGB32 ||
+             picture.format() == QImage::Format_ARGB32_Premultiplied);
+    firstRow = std::max(firstRow, fClip.top());
+    lastRow = std::min(lastRow, fClip.bottom());
+    if (firstRow > lastRow)
+        return;
+    TRunWriter writer(picture, firstRow, lastRow);
+    for (const TStretch& stretch : fStretches)
+        if (stretch.runs.partialFirst <= lastRow && stretch.runs.partialLast >= firstRow)
+            writer.Write(stretch);
+}
+
 void DrawTrace(QImage& picture, const QRect& plot, const TChartSeries& series,
                const TChartAxis& bottom, const TChartAxis& left, int penWidth) {
-    DrawTraceClipped(picture, TraceClipRect(plot).intersected(picture.rect()), penWidth,
-                     [&](int, int, auto&& stroke) { ForEachStroke(series, bottom, left, stroke); });
+    WriteInAnyFormat(picture, TTracePixels(picture, plot, series, bottom, left, penWidth));
 }
 
 void DrawTraceWithin(QImage& picture, const QRect& area, const QRect& plot,
                      const TChartSeries& series, const TChartAxis& bottom, const TChartAxis& left,
                      int penWidth) {
-    // Each column's runs come from the strokes whose width reaches it alone, so the columns of
-    // area come out as a drawing of the whole trace gives them.
-    DrawTraceClipped(picture, TraceClipRect(plot).intersected(picture.rect()).intersected(area),
-                     penWidth, [&](int firstX, int lastX, auto&& stroke) {
-                         ForEachStrokeTouching(series, bottom, left, firstX, lastX, stroke);
-                     });
+    WriteInAnyFormat(picture, TTracePixels(picture, area, plot, series, bottom, left, penWidth));
 }
 
 QRect TraceStepArea(const QRect& plot, TPixelPoint from, TPixelPoint to, int penWidth) {
-    const TPenFootprint pen(penWidth);
+    const TPenFootprint& pen = TPenFootprint::OfWidth(penWidth);
     // Across a stroke the pen reaches from FirstOffset to LastOffset, and as far beyond its ends;
     // the faint edges of the ends around a run can ink one pixel more.
     const int reach = std::max(-pen.FirstOffset(), pen.LastOffset() + 1) + 1;

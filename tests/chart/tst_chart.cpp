@@ -1,9 +1,11 @@
+#include "chart/AxisPainter.h"
 #include "chart/Chart.h"
 #include "chart/ChartLayout.h"
 #include "chart/TraceRenderer.h"
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 #include <memory>
@@ -135,6 +137,8 @@ private slots:
     void redrawPaintsBackgroundBevelAxesAndTrace();
     void tooSmallForItsBandsStillDraws_data();
     void tooSmallForItsBandsStillDraws();
+    void fullRedrawIsWhatAPainterDrawsLayerByLayer_data();
+    void fullRedrawIsWhatAPainterDrawsLayerByLayer();
     void laidOutWithoutAPaint();
     void keptLayoutFollowsEveryChange_data();
     void keptLayoutFollowsEveryChange();
@@ -305,6 +309,61 @@ void TestChart::tooSmallForItsBandsStillDraws() {
     QImage image(size, QImage::Format_RGB32);
     chart.Render(image);
     QCOMPARE(chart.FullRedrawCount(), 1);
+}
+
+// The full redraw writes a block of rows at a time, every layer of it before the next block; a
+// painter filling the whole picture layer after layer, the labels before the trace, draws the
+// same pixels.
+void TestChart::fullRedrawIsWhatAPainterDrawsLayerByLayer_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("range"); // bottom axis from left to right, left from top to bottom
+    QTest::addColumn<int>("points");
+    QTest::newRow("design size, 256 points")
+        << QSize(1177, 448) << QRectF(QPointF(0, 0), QPointF(255, 255)) << 256;
+    QTest::newRow("4K, 10000 points across")
+        << QSize(3840, 1500) << QRectF(QPointF(0, 0), QPointF(10000, 255)) << 10000;
+    QTest::newRow("4K, zoomed into both axes")
+        << QSize(3840, 1500) << QRectF(QPointF(100.3, 60.25), QPointF(160.7, 200.5)) << 1000;
+    QTest::newRow("panned: Samples leave the top and bottom, points the left")
+        << QSize(1177, 448) << QRectF(QPointF(-37.5, 40), QPointF(217.5, 295)) << 600;
+    QTest::newRow("narrower than the left band")
+        << QSize(30, 200) << QRectF(QPointF(0, 0), QPointF(255, 255)) << 300;
+    QTest::newRow("lower than the bottom band")
+        << QSize(400, 20) << QRectF(QPointF(0, 0), QPointF(255, 255)) << 300;
+    QTest::newRow("three pixels square")
+        << QSize(3, 3) << QRectF(QPointF(0, 0), QPointF(255, 255)) << 300;
+}
+
+void TestChart::fullRedrawIsWhatAPainterDrawsLayerByLayer() {
+    QFETCH(QSize, size);
+    QFETCH(QRectF, range);
+    QFETCH(int, points);
+    UnpaintedChart c(size, range.left(), range.right(), points);
+    c.chart.LeftAxis().StoreRange(range.top(), range.bottom());
+    QImage drawn(size, QImage::Format_RGB32);
+    c.chart.Render(drawn);
+
+    QImage painted(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const TRectFill& fill : c.chart.FillsUnderTrace())
+            painter.fillRect(fill.pixels, QColor::fromRgb(fill.color));
+        DrawAxisLabels(painter, c.chart.Layout());
+    }
+    DrawTrace(painted, c.chart.PlotRect(), c.chart.Series(), c.chart.BottomAxis(),
+              c.chart.LeftAxis());
+
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (drawn.pixel(x, y) != painted.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at (%2, %3)")
+                                            .arg(differing)
+                                            .arg(first.x())
+                                            .arg(first.y())));
 }
 
 void TestChart::laidOutWithoutAPaint() {
