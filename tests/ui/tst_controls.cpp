@@ -7,6 +7,7 @@
 #include "ui/Image.h"
 #include "ui/Layout.h"
 #include "ui/RadioButton.h"
+#include "ui/StaticText.h"
 #include "ui/TrackBar.h"
 #include "ui/Unit1.h"
 
@@ -67,7 +68,13 @@ private slots:
     void windowIcon();
     void stretchIsNearestNeighbour();
     void movingToADenserScreen();
+    void pointerDisplayShowsWhatItPaintsAfresh_data();
+    void pointerDisplayShowsWhatItPaintsAfresh();
 };
+
+// What a change does to the pointer display before it shows a number again.
+enum class TDisplayChange { None, Wider, Colours, Disabled, Alignment, DenserScreen };
+Q_DECLARE_METATYPE(TDisplayChange)
 
 void TestControls::initTestCase() {
     QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), 120);
@@ -520,6 +527,77 @@ void TestControls::movingToADenserScreen() {
     // The chart's recorded parent width is scaled as a length (1183 -> 1420) while the panel
     // itself is scaled by its edges (1419), so the chart ends one pixel narrower than 1412 + 120.
     QCOMPARE(w.rect("Chart1").width(), 1531);
+}
+
+// The display keeps a picture of each number it has shown and copies it at later paints; what the
+// window then holds is what painting the display afresh gives, also after a change of its look.
+void TestControls::pointerDisplayShowsWhatItPaintsAfresh_data() {
+    QTest::addColumn<TDisplayChange>("change");
+    QTest::newRow("numbers as stepping shows them") << TDisplayChange::None;
+    QTest::newRow("wider") << TDisplayChange::Wider;
+    QTest::newRow("new colours") << TDisplayChange::Colours;
+    QTest::newRow("disabled") << TDisplayChange::Disabled;
+    QTest::newRow("aligned to the right") << TDisplayChange::Alignment;
+    QTest::newRow("moved to a denser screen") << TDisplayChange::DenserScreen;
+}
+
+void TestControls::pointerDisplayShowsWhatItPaintsAfresh() {
+    QFETCH(TDisplayChange, change);
+    Window w;
+    TStaticText* display = w->stHi;
+    // What the window holds where the display is, right after the display has painted.
+    const auto shown = [&] {
+        display->repaint();
+        const QRect at(display->mapTo(w.form.get(), QPoint(0, 0)), display->size());
+        return w->screen()
+            ->grabWindow(w->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto showsWhatItPaintsAfresh = [&](const QString& text) {
+        display->setText(text);
+        const QImage first = shown();
+        QCoreApplication::processEvents(); // the display keeps its picture once the paint is over
+        const QImage kept = shown();
+        QImage afresh;
+        {
+            const TStaticText::TPaintAfresh paintAfresh;
+            afresh = shown();
+        }
+        QCOMPARE(first.size(), display->size());
+        QCOMPARE(first, afresh);
+        QCOMPARE(kept, afresh);
+    };
+    for (const char* text : {"7", "128", "7"})
+        showsWhatItPaintsAfresh(QString::fromLatin1(text));
+    switch (change) {
+    case TDisplayChange::None:
+        break;
+    case TDisplayChange::Wider:
+        display->resize(display->width() + 20, display->height());
+        break;
+    case TDisplayChange::Colours: {
+        QPalette palette = display->palette();
+        palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        palette.setColor(QPalette::Window, QColor(255, 255, 200));
+        display->setPalette(palette);
+        break;
+    }
+    case TDisplayChange::Disabled:
+        display->setEnabled(false);
+        break;
+    case TDisplayChange::Alignment:
+        display->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        break;
+    case TDisplayChange::DenserScreen:
+        for (QScreen* screen : QGuiApplication::screens())
+            if (qRound(screen->logicalDotsPerInch()) == 144)
+                w->windowHandle()->setScreen(screen);
+        QTRY_COMPARE(w->findChild<TLayout*>()->Density(), 144);
+        break;
+    }
+    for (const char* text : {"7", "128", "255"})
+        showsWhatItPaintsAfresh(QString::fromLatin1(text));
 }
 
 QTEST_MAIN(TestControls)
