@@ -208,13 +208,11 @@ private:
     void ForEachPixel(int row0, int row1, int first, int last, TPixelOp op) {
         row0 = std::max(row0, fFirstRow);
         row1 = std::min(row1, fLastRow);
-        if (row0 > row1)
-            return;
-        auto* line = reinterpret_cast<QRgb*>(fBits + row0 * fStride);
-        const qsizetype pitch = fStride / qsizetype(sizeof(QRgb));
-        for (int y = row0; y <= row1; ++y, line += pitch)
+        for (int y = row0; y <= row1; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(fBits + y * fStride);
             for (int x = first; x <= last; ++x)
                 op(line[x]);
+        }
     }
     void Fill(int row0, int row1, int first, int last) {
         ForEachPixel(row0, row1, first, last, [](QRgb& pixel) { pixel = Opaque; });
@@ -281,28 +279,22 @@ void WriteInAnyFormat(QImage& picture, const TTracePixels& pixels) {
 
 TTracePixels::TTracePixels(const QImage& picture, const QRect& plot, const TChartSeries& series,
                            const TChartAxis& bottom, const TChartAxis& left, int penWidth)
-    : TTracePixels(TraceClipRect(plot).intersected(picture.rect()), [&](const QRect& clip) {
-          return Stretches(clip, penWidth, [&](int, int, auto&& stroke) {
-              ForEachStroke(series, bottom, left, stroke);
-          });
-      }) {}
+    : fClip(TraceClipRect(plot).intersected(picture.rect())) {
+    fStretches = Stretches(fClip, penWidth, [&](int, int, auto&& stroke) {
+        ForEachStroke(series, bottom, left, stroke);
+    });
+}
 
 TTracePixels::TTracePixels(const QImage& picture, const QRect& area, const QRect& plot,
                            const TChartSeries& series, const TChartAxis& bottom,
                            const TChartAxis& left, int penWidth)
-    : TTracePixels(TraceClipRect(plot).intersected(picture.rect()).intersected(area),
-                   [&](const QRect& clip) {
-                       // Each column's runs come from the strokes whose width reaches it alone,
-                       // so the columns of area come out as a drawing of the whole trace gives
-                       // them.
-                       return Stretches(clip, penWidth, [&](int firstX, int lastX, auto&& stroke) {
-                           ForEachStrokeTouching(series, bottom, left, firstX, lastX, stroke);
-                       });
-                   }) {}
-
-TTracePixels::TTracePixels(const QRect& clip,
-                           const std::function<std::vector<TStretch>(const QRect&)>& stretches)
-    : fStretches(stretches(clip)), fClip(clip) {}
+    : fClip(TraceClipRect(plot).intersected(picture.rect()).intersected(area)) {
+    // Each column's runs come from the strokes whose width reaches it alone, so the columns of
+    // area come out as a drawing of the whole trace gives them.
+    fStretches = Stretches(fClip, penWidth, [&](int firstX, int lastX, auto&& stroke) {
+        ForEachStrokeTouching(series, bottom, left, firstX, lastX, stroke);
+    });
+}
 
 void TTracePixels::Write(QImage& picture, int firstRow, int lastRow) const {
     Q_ASSERT(picture.format() == QImage::Format_RGB32 ||

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QRect>
 #include <climits>
-#include <functional>
 #include <vector>
 
 namespace TraceStyle {
@@ -66,9 +65,6 @@ public:
     };
 
 private:
-    TTracePixels(const QRect& clip,
-                 const std::function<std::vector<TStretch>(const QRect&)>& stretches);
-
     std::vector<TStretch> fStretches; // left to right, inked
     QRect fClip;
 };
