@@ -12,6 +12,9 @@ constexpr qsizetype MaxPictures = 256;
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
+    // The box paints its background itself rather than have Qt fill it before every paint, so
+    // that a paint that copies its picture is all there is to it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setContentsMargins(1, 1, 1, 1); // room for the frame
 }
@@ -46,12 +49,13 @@ void TStaticText::MakePicture() {
         fPictures.clear();
     QImage picture(size(), QImage::Format_RGB32);
     fPicturing = true;
-    render(&picture); // the background, then a paint afresh
+    render(&picture); // a paint afresh, into the picture
     fPicturing = false;
     fPictures.insert(text(), picture);
 }
 
 void TStaticText::PaintAfresh(QPaintEvent* event) {
+    QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
     QLabel::paintEvent(event);
     // The single-line frame is the platform's window-frame colour, not the text colour that a
     // plain QFrame border would take.
