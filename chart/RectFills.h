@@ -1,5 +1,5 @@
 // Opaque rectangles of one colour each (the chart's face and bevel, the axes' lines, ticks and
-// grid), written straight into a picture's pixels a band of rows at a time. Each one covers
+// grid), written straight into a picture's pixels a block of rows at a time. Each one covers
 // those before it, as when a painter fills them in order; a painter spends far more on a
 // one-pixel-wide line than on its pixels.
 #pragma once

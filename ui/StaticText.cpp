@@ -20,6 +20,9 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
 }
 
 void TStaticText::paintEvent(QPaintEvent* event) {
+    // The table pointer's display shows a new number at every step, up to 100 times a second,
+    // and blending its large bold glyphs costs far more than copying a picture of them: each text
+    // is painted afresh once, and its picture copied from then on.
     if (Setting() != fPicturesSetting) {
         fPictures.clear();
         fPicturesSetting = Setting();
@@ -41,8 +44,6 @@ void TStaticText::paintEvent(QPaintEvent* event) {
 
 void TStaticText::MakePicture() {
     fPicturePending = false;
-    // The table pointer's display shows a new number at every step, up to 100 times a second,
-    // and blending its large bold glyphs costs far more than copying a picture of them.
     if (fPictures.contains(text()) || size().isEmpty())
         return;
     if (fPictures.size() >= MaxPictures)
