@@ -11,7 +11,7 @@ class QPainter;
 
 // The grid, the ticks and the axis lines, in the order they are drawn.
 std::vector<TRectFill> AxisFills(const TChartLayout& layout);
-// The labels, which lie clear of the plot rectangle and of every fill.
+// The labels, which lie clear of the plot rectangle, the ticks and the axis lines.
 void DrawAxisLabels(QPainter& painter, const TChartLayout& layout);
 // Both, with painter.
 void DrawAxes(QPainter& painter, const TChartLayout& layout);
