@@ -86,6 +86,8 @@ std::string Quoted(std::string_view piece) {
 
 // The shortest text that reads back as the same double.
 std::string Number(double value) {
+    if (value == 0)
+        value = 0; // "0", not "-0"
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return {digits, end};
@@ -359,10 +361,10 @@ bool IsSeparator(char c) {
     return IsBlank(c) || IsHardSeparator(c);
 }
 
-// Whether a line can begin a number; a first line that cannot is a header.
-bool BeginsANumber(std::string_view line) {
+// Whether a first line is a header: it begins with what begins no number, nor a separator.
+bool IsHeader(std::string_view line) {
     const char c = line.empty() ? '\0' : line[0];
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || IsSeparator(c));
 }
 
 // One line of the text, without its line end.
@@ -436,7 +438,7 @@ TReading ReadNumbers(std::string_view text) {
                 samples = true;
                 continue;
             }
-            if (!BeginsANumber(line)) {
+            if (IsHeader(line)) {
                 std::size_t end = 0;
                 while (end < line.size() && !IsSeparator(line[end]))
                     ++end;

@@ -10,8 +10,8 @@
 //   columns whose first counts up by one (0, 1, 2, ...) without that header are read the same way.
 // - Anything else: numbers separated by spaces, tabs, commas, semicolons or line ends, as a
 //   spreadsheet column or a list from a script gives them; integers or decimals with a '.' decimal
-//   point and an optional exponent. A first line that is not all numbers is taken for a header and
-//   passed over; blank lines and CR LF line ends are fine.
+//   point and an optional exponent. A first line that does not begin with a number (a letter, a
+//   quote) is taken for a header and passed over; blank lines and CR LF line ends are fine.
 //
 // A comma is always a separator, never a decimal comma: "1,5" is two numbers. Read either way it
 // would be wrong for some text ("128,131" from a list of codes), and read as one number it would
