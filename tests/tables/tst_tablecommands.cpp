@@ -18,7 +18,8 @@ struct TFixture {
     const TCodeTable before = MakeTable(TTableShape::Sin, 4, 8);
 };
 
-// One drag as the table plot would send it: a press, moves, each push a command with the drag's key.
+// One drag as the table plot would send it: a press, moves, each push a command with the drag's
+// key.
 void Drag(TFixture& f, std::initializer_list<TTablePoint> points, bool straightLine = false) {
     auto at = points.begin();
     TDrawGesture drag(f.model.Table(), f.model.DacBits(), *at);
