@@ -25,8 +25,10 @@
 #include <string_view>
 
 struct TPasteLimits {
-    // Larger texts are refused before they are read; so is a text with more numbers.
-    static constexpr std::size_t MaxTextBytes = 16 * 1024 * 1024;
+    // Larger texts are refused before they are read, and a text is refused as soon as it turns out
+    // to hold more numbers. 4 MiB holds a million short numbers, far more than any table takes, and
+    // is read in one pass: tens of milliseconds in a release build.
+    static constexpr std::size_t MaxTextBytes = 4 * 1024 * 1024;
     static constexpr std::size_t MaxValues = 1'000'000;
 };
 

@@ -5,6 +5,7 @@
 #include "export/WaveTableSource.h"
 
 #include <QTest>
+#include <cstdio>
 #include <random>
 
 using TVerdict = TPastedTable::TVerdict;
@@ -59,23 +60,32 @@ TWaveTable AsWaveTable(const TCodeTable& table) {
     return wave;
 }
 
-// A C99 unit as the lab's "Copy generator as C" makes one: a table, an accumulator and the function
-// that steps them, with comments that hold braces and numbers of their own.
+// A C99 unit as the lab's "Copy generator as C" makes one: a comment with numbers of its own, the
+// table, the accumulator and the function that steps them.
 std::string GeneratorUnit(const TCodeTable& table) {
-    std::string unit = "/* Table-lookup generator {16 entries, 12-bit DAC}, 1, 2, 3. */\n"
-                       "#include <stdint.h>\n\n"
-                       "static const uint16_t wavegen_table[16] = {\n";
-    for (std::size_t i = 0; i < table.size(); ++i)
-        unit += "    " + std::to_string(table[i]) + "u," + (i % 4 == 3 ? "\n" : "");
+    std::string unit =
+        "/* A table-lookup generator: a 32-bit phase accumulator adds the tuning word 268,435,456 "
+        "at every\n"
+        " * clock, and its top 4 bits address a 16-entry custom table for a 12-bit DAC. {1, 2} */\n"
+        "#include <stdint.h>\n\n"
+        "static const uint16_t wavegen_table[16] = {\n";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        char value[8];
+        std::snprintf(value, sizeof value, "%5u", unsigned{table[i]});
+        unit += std::string(i % 12 == 0 ? "    " : " ") + value + (i + 1 < table.size() ? "," : "");
+        if ((i + 1) % 12 == 0 || i + 1 == table.size())
+            unit += "\n";
+    }
     unit += "};\n\n"
-            "static uint32_t wavegen_phase = 0; // {0, 0, 0}\n"
-            "static const char* const wavegen_note = \"{1, 2, 3, 4, 5, 6, 7, 8, 9}\";\n\n"
-            "unsigned wavegen_next(void) {\n"
+            "/* The phase: 32 bits, kept in a uint32_t. */\n"
+            "static uint32_t wavegen_phase = 0;\n\n"
+            "static const char* const wavegen_note = \"{1, 2, 3, 4, 5, 6, 7, 8, 9}\"; // {0, 0}\n"
+            "unsigned wavegen_next(void);\n\n"
+            "unsigned wavegen_next(void)\n{\n"
             "    const unsigned code = wavegen_table[wavegen_phase >> 28];\n"
-            "    wavegen_phase += UINT32_C(0x10000000);\n"
-            "    if (wavegen_phase == 0) { (void)wavegen_note; }\n"
-            "    return code;\n"
-            "}\n";
+            "    wavegen_phase = (wavegen_phase + UINT32_C(268435456)) & UINT32_C(0xFFFFFFFF);\n"
+            "    (void)wavegen_note;\n"
+            "    return code;\n}\n";
     return unit;
 }
 
@@ -331,10 +341,9 @@ void TestPastedTable::refusals_data() {
         << "int t[] = {" + Joined(TCodeTable(TPasteLimits::MaxValues + 1, 1), ",") + "};"
         << std::string("The text holds more than 1,000,000 numbers; a table is read from at most "
                        "that many.");
-    QTest::newRow("a text over 16 MB")
+    QTest::newRow("a text over 4 MiB")
         << std::string(TPasteLimits::MaxTextBytes + 1, ' ')
-        << std::string(
-               "The text is 16,777,217 bytes long; a table is read from at most 16,777,216.");
+        << std::string("The text is 4,194,305 bytes long; a table is read from at most 4,194,304.");
 }
 
 // Refused text gets one message, valid UTF-8, naming the line where a line is the reason, and no
@@ -355,24 +364,24 @@ void TestPastedTable::boundedOnHostileText_data() {
     QTest::addColumn<std::string>("text");
     const std::size_t size = TPasteLimits::MaxTextBytes;
     QTest::newRow("a 100 MB array") << "int t[] = {" + std::string(100'000'000, '1') + "};";
-    QTest::newRow("braces nested 16 MB deep")
+    QTest::newRow("braces nested 4 MiB deep")
         << std::string(size / 2, '{') + "1, 2" + std::string(size / 2 - 4, '}');
-    QTest::newRow("16 MB of alternating braces") << [size] {
+    QTest::newRow("4 MiB of alternating braces") << [size] {
         std::string text;
         while (text.size() < size)
             text += "{,}";
         return text;
     }();
-    QTest::newRow("one 16 MB number") << std::string(size, '7');
-    QTest::newRow("16 MB of one decimal's digits") << "0." + std::string(size - 2, '3');
-    QTest::newRow("16 MB of separators") << [size] {
+    QTest::newRow("one 4 MiB number") << std::string(size, '7');
+    QTest::newRow("4 MiB of one decimal's digits") << "0." + std::string(size - 2, '3');
+    QTest::newRow("4 MiB of separators") << [size] {
         std::string text;
         while (text.size() < size)
             text += " \t\r\n";
         return text;
     }();
     QTest::newRow("an unterminated comment") << "{1, 2} /*" + std::string(size - 10, '*');
-    QTest::newRow("16 MB of random bytes") << [size] {
+    QTest::newRow("4 MiB of random bytes") << [size] {
         std::mt19937 random(23);
         std::string text(size, '\0');
         for (char& c : text)
@@ -381,7 +390,7 @@ void TestPastedTable::boundedOnHostileText_data() {
     }();
 }
 
-// Whatever the text, the reading ends with a verdict: 16 MB of anything is read in one pass
+// Whatever the text, the reading ends with a verdict: 4 MiB of anything is read in one pass
 // without recursion, and more is not read at all (CTest's time limit catches a pass that is not).
 void TestPastedTable::boundedOnHostileText() {
     QFETCH(std::string, text);
