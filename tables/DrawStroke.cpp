@@ -43,12 +43,14 @@ std::vector<TEntryCode> TDrawGesture::Press() {
 }
 
 std::vector<TEntryCode> TDrawGesture::Move(TTablePoint to, bool straightLine) {
+    // A position that is not a number draws nothing, and must not take a straight line back.
+    if (!std::isfinite(to.entry) || !std::isfinite(to.value))
+        return {};
     TCodeTable target = straightLine ? fBefore : fCurrent;
     for (const TEntryCode& e :
          StrokeEntries(straightLine ? fStart : fPrevious, to, target.size(), fDacBits))
         target[e.entry] = e.code;
-    if (std::isfinite(to.entry) && std::isfinite(to.value))
-        fPrevious = to;
+    fPrevious = to;
     return Changes(target);
 }
 

@@ -43,7 +43,8 @@ public:
     // The press itself: the entry under `start` set to its value.
     std::vector<TEntryCode> Press();
     // The pointer at `to`: the entries whose codes change, with their new codes, relative to the
-    // table as the previous Press or Move left it.
+    // table as the previous Press or Move left it. Nothing for a position that is not a finite
+    // number.
     std::vector<TEntryCode> Move(TTablePoint to, bool straightLine);
 
     // The table as the drag has made it so far.

@@ -32,6 +32,8 @@ std::vector<double> ResamplePeriodic(std::span<const double> values, std::size_t
     const std::size_t n = values.size();
     if (n == length)
         return {values.begin(), values.end()};
+    if (n == 0)
+        return std::vector<double>(length, 0.0);
     const double step = static_cast<double>(n) / static_cast<double>(length);
     std::vector<double> out(length);
     if (step < 1) {

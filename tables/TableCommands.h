@@ -51,6 +51,6 @@ public:
     TReplaceTableCommand(TCustomTable& model, TCodeTable table, int dacBits, const QString& text,
                          int mergeKey = 0);
     // The model's table replaced by one of the six named shapes at its length and DAC bits,
-    // "Start from SQR".
+    // "Start from SQR"; for QUndoStack::push, which takes it.
     static TReplaceTableCommand* StartFrom(TCustomTable& model, TTableShape shape);
 };

@@ -133,6 +133,10 @@ void TestDrawStroke::straightLineFromTheStart() {
              Text(Stroke({{7, before[7]}, {8, before[8]}, {9, before[9]}, {10, before[10]}})));
     COMPARE_TABLES(drag.Table(),
                    With(before, Stroke({{2, 0}, {3, 10}, {4, 20}, {5, 30}, {6, 40}})));
+    // A position that is not a number leaves the line as it is.
+    QVERIFY(drag.Move({std::nan(""), 10}, true).empty());
+    COMPARE_TABLES(drag.Table(),
+                   With(before, Stroke({{2, 0}, {3, 10}, {4, 20}, {5, 30}, {6, 40}})));
 }
 
 void TestDrawStroke::shiftMidDrag() {
