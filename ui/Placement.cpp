@@ -77,6 +77,14 @@ void TPlacement::KeepOnScreen(QWidget& window) {
     });
 }
 
+QSize TPlacement::ClientRoom(const QWidget& window) {
+    const QWindow* native = window.windowHandle();
+    const QScreen* screen = native ? native->screen() : nullptr;
+    if (screen == nullptr)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return screen->availableGeometry().size().shrunkBy(native->frameMargins());
+}
+
 void TPlacement::Finish() {
     fWindow->removeEventFilter(this);
     if (QWindow* native = fWindow->windowHandle())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ public:
     // it as little as needed to lie inside that area. A maximised or full-screen window, and one
     // on Wayland, is left to the window manager.
     static void KeepOnScreen(QWidget& window);
+    // The largest client size a window can have on its screen with its frame; unlimited while it
+    // has no screen.
+    static QSize ClientRoom(const QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

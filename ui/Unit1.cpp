@@ -11,7 +11,9 @@
 #include "ui/IntervalTimer.h"
 #include "ui/Layout.h"
 #include "ui/WheelDelivery.h"
+#include "ui/Zoom.h"
 
+#include <QAction>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     InstallAccessibility(*this);
     DeliverWheelToFocusedChart(*this, *Chart1);
     fChartMenu = new TChartMenu(*Chart1);
+    OfferZoom();
     WireEvents();
     FormCreate(this);
 }
@@ -39,6 +42,38 @@ void TForm1::CreateComponents() {
     MakeClocks(*this, *this, ClockTable());
     auto* layout = new TLayout(this);
     layout->Load(FormDesign(), controls, TLayout::MonitorDensity(this));
+    fZoom = new TZoom(this);
+    layout->FollowZoom(fZoom);
+}
+
+// The projector zoom's keys come after the window's key preview, which sees them first as it sees
+// every key, and the focused control never gets them; the chart's menu offers the same steps.
+void TForm1::OfferZoom() {
+    OnWindowKey = [this](int key, Qt::KeyboardModifiers modifiers) {
+        return fZoom->HandleKey(key, modifiers);
+    };
+    fChartMenu->addSeparator();
+    // The keys are shown beside the entries only: a shortcut of an entry of a menu that no menu
+    // bar holds never fires, so the keys still come to the window.
+    const auto entry = [this](const char* text, const QKeySequence& keys, void (TZoom::*step)()) {
+        QAction* action =
+            fChartMenu->AddEntry(QString::fromLatin1(text), [this, step] { (fZoom->*step)(); });
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    QAction* in = entry("Zoom window in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &TZoom::ZoomIn);
+    QAction* out =
+        entry("Zoom window out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &TZoom::ZoomOut);
+    QAction* reset =
+        entry("Zoom window to 100 %", QKeySequence(Qt::CTRL | Qt::Key_0), &TZoom::Reset);
+    const auto follow = [this, in, out, reset] {
+        in->setEnabled(fZoom->CanZoomIn());
+        out->setEnabled(fZoom->CanZoomOut());
+        reset->setEnabled(fZoom->CanZoomOut());
+    };
+    connect(fZoom, &TZoom::Changed, this, follow);
+    follow();
 }
 
 // Handlers are attached only once every initial state is set, so that none of them runs while the
