@@ -8,6 +8,8 @@
 #include "ui/CheckBox.h"
 #include "ui/ControlRow.h"
 #include "ui/ControlTable.h"
+#include "ui/Events.h"
+#include "ui/Help.h"
 #include "ui/IntervalTimer.h"
 #include "ui/Layout.h"
 #include "ui/WheelDelivery.h"
@@ -38,6 +40,7 @@ TForm1::~TForm1() = default;
 void TForm1::CreateComponents() {
     ApplyFormDesign(*this, FormDesign());
     const std::vector<TMadeControl> controls = MakeControls(*this, *this, ControlTable());
+    ApplyHelp(controls, HelpTable());
     Series1 = &Chart1->Series();
     MakeClocks(*this, *this, ClockTable());
     auto* layout = new TLayout(this);
@@ -46,12 +49,20 @@ void TForm1::CreateComponents() {
     layout->FollowZoom(fZoom);
 }
 
-// The projector zoom's keys come after the window's key preview, which sees them first as it sees
-// every key, and the focused control never gets them; the chart's menu offers the same steps.
+// The help keys and the projector zoom's come after the window's key preview, which sees them
+// first as it sees every key, and the focused control never gets them.
+bool TForm1::WindowKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        Raise(std::function<void()>(OpenGuide));
+        return true;
+    }
+    if (key == Qt::Key_F1 && modifiers == Qt::ShiftModifier)
+        return ShowWhatsThis(*this);
+    return fZoom->HandleKey(key, modifiers);
+}
+
+// The chart's menu offers the zoom's steps beside its keys.
 void TForm1::OfferZoom() {
-    OnWindowKey = [this](int key, Qt::KeyboardModifiers modifiers) {
-        return fZoom->HandleKey(key, modifiers);
-    };
     fChartMenu->addSeparator();
     // The keys are shown beside the entries only: a shortcut of an entry of a menu that no menu
     // bar holds never fires, so the keys still come to the window.
@@ -80,6 +91,7 @@ void TForm1::OfferZoom() {
 // window is being built.
 void TForm1::WireEvents() {
     OnKeyDown = std::bind_front(&TForm1::FormKeyDown, this);
+    OnWindowKey = std::bind_front(&TForm1::WindowKey, this);
     Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
     Button2->OnClick = std::bind_front(&TForm1::Button2Click, this);
     for (TRadioButton* rb : {rbSin, rbSaw, rbRSaw, rbTri, rbSqr, rbEcg})

@@ -96,6 +96,7 @@ private:
     void WireEvents();
     void OutputSample();
     void OfferZoom();
+    bool WindowKey(int key, Qt::KeyboardModifiers modifiers);
 
     std::uint8_t fPointer = 0;
     TChartMenu* fChartMenu = nullptr; // a child of Chart1
