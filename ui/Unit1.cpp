@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/ChartError.h"
+#include "chart/ChartLayout.h"
 #include "engine/WaveTables.h"
 #include "ui/Accessibility.h"
 #include "ui/ChartMenu.h"
@@ -9,6 +10,7 @@
 #include "ui/ControlRow.h"
 #include "ui/ControlTable.h"
 #include "ui/Events.h"
+#include "ui/Fonts.h"
 #include "ui/Help.h"
 #include "ui/IntervalTimer.h"
 #include "ui/Layout.h"
@@ -38,6 +40,9 @@ TForm1::~TForm1() = default;
 // Every component is made from its row of the control table with its state at start, and then
 // laid out; no handler is attached yet.
 void TForm1::CreateComponents() {
+    // The chart's labels fall back to the window's face where Arial is missing; the chart lays
+    // itself out as soon as it is made.
+    TChartLayout::SetFallbackFamily(LayoutFontFamily());
     ApplyFormDesign(*this, FormDesign());
     const std::vector<TMadeControl> controls = MakeControls(*this, *this, ControlTable());
     ApplyHelp(controls, HelpTable());
