@@ -10,8 +10,8 @@ import subprocess
 import sys
 import unittest
 
-from wawe_e2e import (PROGRAM, TITLE, Desktop, frame_extents, frame_outside_work_area,
-                      settled_frame, wait_for, work_area)
+from wawe_e2e import (PROGRAM, TITLE, Desktop, client_rect, frame_extents,
+                      frame_outside_work_area, settled_frame, wait_for, work_area, xdotool)
 
 SCREENS = [(1280, 800), (1366, 768), (1920, 1080), (3840, 2160)]
 DENSITIES = [96, 120, 144, 192, 288]
@@ -47,6 +47,34 @@ class ScreensTest(unittest.TestCase):
         for (w, h), density, (client, frame) in rows:
             print(f"{w:4} x {h:<4} {density:4}  {client[0]:4} x {client[1]:<4}  "
                   f"{frame[2]:4} x {frame[3]:<4} at ({frame[0]}, {frame[1]})", file=sys.stderr)
+
+    def test_projector_zoom_keeps_the_frame_inside_the_work_area(self):
+        """On a 1366 x 768 laptop at 96 pixels per inch, Ctrl+Plus up to 200 % makes the window as
+        large as the work area allows, its frame still inside; Ctrl+0 gives back the window as it
+        opened."""
+        desktop = Desktop(screen=(1366, 768), window_manager=True)
+        process = subprocess.Popen([PROGRAM], env=desktop.program_environment(96),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            window = wait_for(lambda: main_window(process), "the main window to be shown")
+            opened = settled_frame(window)
+            xdotool("windowactivate", "--sync", window)
+            for _ in range(4):
+                xdotool("key", "--window", window, "ctrl+plus")
+            left, right, top, bottom = frame_extents(window)
+            wait_for(lambda: client_rect(window)[2] == 1366 - left - right,
+                     f"the window to grow to the screen's width (it is {client_rect(window)})")
+            outside = frame_outside_work_area(window)
+            self.assertIsNone(outside, outside)
+            xdotool("key", "--window", window, "ctrl+0")
+            wait_for(lambda: client_rect(window)[2:] == (942, 571),
+                     f"the window to be 942 x 571 again (it is {client_rect(window)})")
+            self.assertIsNone(frame_outside_work_area(window))
+            self.assertEqual(settled_frame(window)[2:], opened[2:])
+        finally:
+            process.terminate()
+            process.wait(timeout=10)
+            desktop.close()
 
     def open_and_measure(self, desktop, density):
         process = subprocess.Popen([PROGRAM], env=desktop.program_environment(density),
