@@ -80,12 +80,19 @@ QRect TChart::NewStrokesArea(int n) const {
 
 void TChart::UpdateLayout() {
     const QRect inner = rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-    if (!fLayout.Update(inner, logicalDpiY(), fBottomAxis, fLeftAxis, fSeries.Count()))
+    if (!fLayout.Update(inner, Density(), fBottomAxis, fLeftAxis, fSeries.Count()))
         return;
     ++fLayoutCount;
     const QRect plot = fLayout.PlotRect();
     fTopAxis.SetPixelRange(plot.left(), plot.right());
     fRightAxis.SetPixelRange(plot.top(), plot.bottom());
+}
+
+void TChart::SetDensity(int dpi) {
+    if (dpi == fDensity)
+        return;
+    fDensity = dpi;
+    RequestRedraw();
 }
 
 const TChartLayout& TChart::Layout() {

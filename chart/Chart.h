@@ -45,6 +45,12 @@ public:
     const TChartAxis& BottomAxis() const { return fBottomAxis; }
     const TChartAxis& LeftAxis() const { return fLeftAxis; }
 
+    // The density, in dots per inch, that the axis labels are sized for: the monitor's until a
+    // density is set (the window's layout sets the density it lays its controls out for); 0 goes
+    // back to the monitor's.
+    void SetDensity(int dpi);
+    int Density() const { return fDensity > 0 ? fDensity : logicalDpiY(); }
+
     // Marks the chart for a full redraw at the next paint; any number of requests before that
     // paint give one redraw. An add to the trace asks for the columns it changed alone, unless
     // a full redraw is pending already or something else changed; an add that changes no pixel
@@ -158,6 +164,7 @@ private:
     long long fLayoutCount = 0;
 
     QImage fPicture;
+    int fDensity = 0;
     TLayerKey fPictureKey;
     QImage fUnderTrace; // drawn when a partial redraw first needs it
     TLayerKey fUnderTraceKey;

@@ -3,10 +3,36 @@
 #include "chart/AxisLabels.h"
 #include "chart/AxisStyle.h"
 
+#include <QFontDatabase>
 #include <algorithm>
 
+namespace {
+
+QString& FallbackFamily() {
+    static QString family;
+    return family;
+}
+
+} // namespace
+
+void TChartLayout::SetFallbackFamily(const QString& family) {
+    FallbackFamily() = family;
+}
+
+QString TChartLayout::ChooseLabelFamily(bool arialKnown, const QString& fallback) {
+    return arialKnown || fallback.isEmpty() ? QStringLiteral("Arial") : fallback;
+}
+
 QFont TChartLayout::LabelFont(double dpiY) {
-    QFont font(QStringLiteral("Arial"));
+    // Arial itself, or a face made to its metrics, which fontconfig answers for it.
+    static const bool arialKnown = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* face : {"Arial", "Liberation Sans", "Arimo"})
+            if (families.contains(QLatin1String(face)))
+                return true;
+        return false;
+    }();
+    QFont font(ChooseLabelFamily(arialKnown, FallbackFamily()));
     // Whole pixels, as the text metrics the label step is worked out from are whole pixels too.
     font.setPixelSize(std::max(1, qRound(LabelFontPoints * dpiY / 72)));
     font.setStyleHint(QFont::SansSerif);

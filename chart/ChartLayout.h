@@ -17,8 +17,14 @@
 class TChartLayout {
 public:
     static constexpr double LabelFontPoints = 8;
-    // "Arial" 8 points at a density of dpiY dots per inch, sized in whole pixels.
+    // "Arial" 8 points at a density of dpiY dots per inch, sized in whole pixels; in the fallback
+    // family where the font database has no Arial, nor a face that stands in for it.
     static QFont LabelFont(double dpiY);
+    // The family of the labels where Arial is missing, which would otherwise draw boxes: the
+    // window's own face, which the window registers itself. Set once, before the first layout.
+    static void SetFallbackFamily(const QString& family);
+    // "Arial" where it can be had (or the fallback is unknown), else the fallback.
+    static QString ChooseLabelFamily(bool arialKnown, const QString& fallback);
 
     struct TLabel {
         double value;

@@ -100,6 +100,17 @@ std::vector<TMadeControl> MakeControls(TForm1Components& form, QWidget& window,
     return made;
 }
 
+void ApplyHelp(const std::vector<TMadeControl>& made, std::span<const THelpRow> help) {
+    for (const TMadeControl& control : made)
+        for (const THelpRow& row : help)
+            if (row.field == control.row->field) {
+                const QString text = QString::fromUtf8(row.text);
+                control.control->setToolTip(text);
+                control.control->setWhatsThis(text);
+                control.control->setAccessibleDescription(text);
+            }
+}
+
 void MakeClocks(TForm1Components& form, QObject& window, std::span<const TClockRow> clocks) {
     for (const TClockRow& clock : clocks) {
         auto* timer = new TIntervalTimer(&window);

@@ -107,6 +107,32 @@ private:
     }
 };
 
+// What a control does, in the generator's terms: its tooltip, its "What's This?" text (Shift+F1)
+// and its accessible description. Every control row has exactly one.
+struct THelpRow {
+    std::size_t field; // as the control's row has it
+    const char* text;
+};
+
+#define HELP(field, text)                                                                          \
+    THelpRow {                                                                                     \
+        offsetof(TForm1Components, field), text                                                    \
+    }
+
+// The place in `rows` of the first row that `help` has no text for, or more than one, or
+// rows.size() when each has exactly one and `help` names no other field.
+constexpr std::size_t FirstRowWithoutOneHelp(std::span<const TControlRow> rows,
+                                             std::span<const THelpRow> help) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::size_t times = 0;
+        for (const THelpRow& h : help)
+            times += h.field == rows[i].field ? 1 : 0;
+        if (times != 1)
+            return i;
+    }
+    return help.size() == rows.size() ? rows.size() : 0;
+}
+
 // A design-time start state of a control, applied before any handler is attached.
 void ApplyStartState(QWidget& control, const TControlRow& row);
 void ApplyStartState(TCheckBox& control, const TControlRow& row);
@@ -189,6 +215,8 @@ struct TMadeControl {
 std::vector<TMadeControl> MakeControls(TForm1Components& form, QWidget& window,
                                        std::span<const TControlRow> rows);
 void MakeClocks(TForm1Components& form, QObject& window, std::span<const TClockRow> clocks);
+// Gives each made control the help text of its field.
+void ApplyHelp(const std::vector<TMadeControl>& made, std::span<const THelpRow> help);
 // The window's caption, icon, cursor and key preview.
 void ApplyFormDesign(TForm& window, const TFormDesign& design);
 

@@ -1,5 +1,6 @@
 #include "ui/ControlStyle.h"
 
+#include "ui/Layout.h"
 #include "ui/LayoutRules.h"
 #include "ui/TextLayout.h"
 
@@ -29,7 +30,9 @@ TControlStyle* TControlStyle::Instance() {
 
 int TControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                                const QWidget* widget) const {
-    const int density = widget ? widget->logicalDpiY() : DesignDensity;
+    // The marks follow the layout's density, which the projector zoom can make higher than the
+    // monitor's.
+    const int density = widget ? TLayout::DensityOf(widget) : DesignDensity;
     switch (metric) {
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:

@@ -74,6 +74,66 @@ constexpr TControlRow Controls[] = {
     ROW(rbEcg,         Panel4,    26, 143,   57,  17).Tab(5).Bold(17).Caption("ECG"),
 };
 
+// What each control does, in the generator's terms: its tooltip, "What's This?" text and accessible
+// description.
+constexpr THelpRow Help[] = {
+    HELP(Panel2, "The DAC's output and the chart's own controls: how many samples the chart shows "
+                 "across, clearing it, and undoing a zoom."),
+    HELP(Panel3, "The generator: the table pointer and its stepping, the wave table, and the arrow "
+                 "that starts automatic stepping."),
+    HELP(Chart1, "DAC output: each byte the table pointer sends to the DAC is held as one more "
+                 "stair, its value (0 to 255) upwards and its number since the last clear across. "
+                 "Drag right with the left button to zoom in, left to undo; drag with the right "
+                 "button to pan; the wheel scrolls the values up and down; right-click for copies "
+                 "and the window's zoom."),
+    HELP(btnZoom, "1:1: undo zooming, panning and scrolling of the chart: back to the ranges it had "
+                  "before the first of them."),
+    HELP(btnClearChart, "Clear: empty the chart; the next byte sent to the DAC is drawn at the "
+                        "left edge. The table pointer stays where it is."),
+    HELP(cbAutoClear, "Auto Clear: when a byte lands past the chart's right edge, empty the chart, "
+                      "so that the next one starts again at the left edge. Off, the chart keeps "
+                      "up to 10,000 bytes before it empties."),
+    HELP(TrackBar2, "Chart width: how many steps the chart shows across, 30 to 10,000; with Auto "
+                    "Clear, also where the chart empties itself."),
+    HELP(btn256, "256: make the chart 255 wide, so that a sweep shows one whole period: the 256 "
+                 "bytes of the table, steps 0 to 255."),
+    HELP(Panel1, "The table pointer: the 8-bit counter that indexes the wave table, and its "
+                 "stepping by hand or automatically."),
+    HELP(Label1, "The table pointer byte, shown below: the index of the byte last sent to the "
+                 "DAC."),
+    HELP(Label2, "increment: +1 below advances the table pointer by one."),
+    HELP(stHi, "Table pointer: the index, 0 to 255, of the byte last sent to the DAC. After 255 it "
+               "wraps to 0."),
+    HELP(Button2, "Reset: set the table pointer back to 0 without sending anything to the DAC; the "
+                  "next step sends the byte at index 1."),
+    HELP(cbAuto, "START  AUTO: step automatically at the speed set below, each step advancing the "
+                 "table pointer by one and sending the byte it points to to the DAC. The arrow and "
+                 "the space bar do the same."),
+    HELP(Button1, "+1: advance the table pointer by one and send the byte it points to to the "
+                  "DAC."),
+    HELP(TrackBar1, "Speed: how fast automatic stepping runs, from 2 steps a second at the left "
+                    "end to 100 at the right (a step every 501 minus the position milliseconds, "
+                    "10 at least)."),
+    HELP(Panel4, "Waveform: which of the six wave tables the table pointer reads. Choosing one "
+                 "resets the pointer to 0 and empties the chart."),
+    HELP(Label5, "The wave table: 256 bytes, one for each value of the 8-bit table pointer."),
+    HELP(Label6, "Every byte the pointer reaches goes to the DAC, imitated by the chart below. "
+                 "Click the arrow or press the space bar to step automatically."),
+    HELP(Image1, "Start or stop automatic stepping, as START  AUTO and the space bar do. It "
+                 "bounces while stepping is stopped."),
+    HELP(rbSin, "SIN: the sine table, one period over the 256 bytes, from 128 up to 255, down to 0 "
+                "and back."),
+    HELP(rbSaw, "SAW: the sawtooth table, rising from 0 to 255, one step a byte."),
+    HELP(rbRSaw, "RSAW: the reversed sawtooth table, falling from 255 to 0, one step a byte."),
+    HELP(rbTri, "TRI: the triangle table, rising by 2 from 0 to 254, then falling by 2 from 255 "
+                "to 1."),
+    HELP(rbSqr, "SQR: the square-wave table, 0 for the first 128 bytes and 255 for the last 128."),
+    HELP(rbEcg, "ECG: one heartbeat as an electrocardiogram shows it: the P wave, the tall QRS "
+                "spike and the T wave."),
+};
+static_assert(FirstRowWithoutOneHelp(Controls, Help) == std::size(Controls),
+              "a control has no help text, or more than one, or a help text names no control");
+
 constexpr TClockRow Clocks[] = {
     CLOCK(Timer1, 100), // FormCreate stops it and sets its interval from the speed slider
     CLOCK(Timer2, 300),
@@ -105,6 +165,10 @@ const TFormDesign& FormDesign() {
 
 std::span<const TControlRow> ControlTable() {
     return Controls;
+}
+
+std::span<const THelpRow> HelpTable() {
+    return Help;
 }
 
 std::span<const TClockRow> ClockTable() {

@@ -29,12 +29,16 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
                           fLastKeyReceiver->parentWidget() == widget;
     fLastKey = event;
     fLastKeyReceiver = widget;
-    if (type != QEvent::KeyPress || handedOn || !KeyPreview || !OnKeyDown)
+    if (type != QEvent::KeyPress || handedOn)
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    int key = keyEvent->key();
-    Raise(OnKeyDown, this, key, keyEvent->modifiers());
-    return key == 0;
+    if (KeyPreview && OnKeyDown) {
+        int key = keyEvent->key();
+        Raise(OnKeyDown, this, key, keyEvent->modifiers());
+        if (key == 0)
+            return true;
+    }
+    return OnWindowKey && OnWindowKey(keyEvent->key(), keyEvent->modifiers());
 }
 
 bool TForm::focusNextPrevChild(bool next) {

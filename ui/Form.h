@@ -18,6 +18,10 @@ public:
     // otherwise the focused control then handles it as usual.
     bool KeyPreview = false;
     std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+    // Keys the window answers itself: runs for each key-down that OnKeyDown has passed on, before
+    // the focused control sees it, and returns whether it took the key, which the control then
+    // does not get.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnWindowKey;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Placement.h"
 #include "ui/TextLayout.h"
+#include "ui/Zoom.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -35,18 +36,21 @@ int TLayout::MonitorDensity(const QWidget* widget) {
     return screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
 }
 
+int TLayout::DensityOf(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (const auto* layout =
+            window->findChild<const TLayout*>(QString(), Qt::FindDirectChildrenOnly))
+        return layout->Density();
+    return MonitorDensity(window);
+}
+
 void TLayout::Place(const TMadeControl& made) {
     QWidget* control = made.control;
     const TControlRow& row = *made.row;
     QWidget* parent = control->parentWidget();
-    TPlaced placed{control,
-                   &row,
-                   QRect(row.left, row.top, row.width, row.height),
-                   parent->size(),
-                   row.fontSize,
-                   row.minHeight,
-                   row.maxHeight,
-                   TTrackBar::DefaultThumbLength};
+    TPlaced placed{control,        &row,           QRect(row.left, row.top, row.width, row.height),
+                   parent->size(), parent->size(), row.fontSize,
+                   row.minHeight,  row.maxHeight,  TTrackBar::DefaultThumbLength};
     if (row.minHeight > 0)
         control->setMinimumHeight(row.minHeight);
     if (row.maxHeight > 0)
@@ -110,9 +114,10 @@ void TLayout::Load(const TFormDesign& design, const std::vector<TMadeControl>& c
     fAnchorsSuspended = true;
     fPlaced.clear();
     fDensity = DesignDensity;
-    fFormFontSize = design.fontSize;
+    fFormFontSize = fDesignFontSize = design.fontSize;
+    fDesignSize = QSize(design.clientWidth, design.clientHeight);
 
-    fForm->resize(design.clientWidth, design.clientHeight);
+    fForm->resize(fDesignSize);
     fForm->installEventFilter(this);
     // Every widget already paints through Qt's backing store, so painting is double-buffered
     // without any further setting.
@@ -125,6 +130,9 @@ void TLayout::Load(const TFormDesign& design, const std::vector<TMadeControl>& c
 
     fAnchorsSuspended = false;
     Rescale(density);
+    fGivenSize = fForm->size();
+    fWantedSize = fDesignSize;
+    fWantedDensity = DesignDensity;
 }
 
 void TLayout::ApplyFonts() {
@@ -134,6 +142,10 @@ void TLayout::ApplyFonts() {
             placed.control->setFont(LayoutFont(placed.fontSize, placed.row->bold));
         if (auto* trackBar = qobject_cast<TTrackBar*>(placed.control))
             trackBar->SetThumbLength(placed.thumbLength);
+        // The chart's labels are sized for the layout's density, which the zoom can make higher
+        // than the monitor's.
+        if (auto* chart = qobject_cast<TChart*>(placed.control))
+            chart->SetDensity(fDensity);
     }
     // Labels size themselves to their text, measured as it is drawn.
     for (TPlaced& placed : fPlaced)
@@ -164,9 +176,69 @@ void TLayout::Rescale(int density) {
         placed.thumbLength = s(placed.thumbLength);
     }
     fFormFontSize = s(fFormFontSize);
+    fDensity = density;
     ApplyFonts();
     fForm->resize(s(fForm->width()), s(fForm->height()));
+    fGivenSize = fWantedSize = fForm->size();
+    fWantedDensity = density;
+    fAnchorsSuspended = false;
+    ApplyAnchors();
+}
+
+void TLayout::FollowZoom(TZoom* zoom) {
+    fZoom = zoom;
+    connect(zoom, &TZoom::Changed, this,
+            [this] { LayOutFromDesign(ZoomedDensity(MonitorDensity(fForm))); });
+}
+
+int TLayout::ZoomedDensity(int monitorDensity) const {
+    return fZoom ? fZoom->Density(monitorDensity) : monitorDensity;
+}
+
+// The window's client size at another density: the designed size while the window has the size
+// the layout gave it (or that size made to fit the screen), else the user's last size; either
+// scaled from its own density, so that zooming back gives it back exactly.
+QSize TLayout::WindowSizeAt(int density) {
+    const QSize size = fForm->size();
+    if (size != fGivenSize && size != fGivenSize.boundedTo(TPlacement::ClientRoom(*fForm))) {
+        fWantedSize = size;
+        fWantedDensity = fDensity;
+    }
+    return QSize(ScaleLength(fWantedSize.width(), density, fWantedDensity),
+                 ScaleLength(fWantedSize.height(), density, fWantedDensity));
+}
+
+void TLayout::LayOutFromDesign(int density) {
+    if (density == fDensity || density < MinimumDensity)
+        return;
+    const auto s = [density](int v) { return ScaleLength(v, density, DesignDensity); };
+    const QSize size = WindowSizeAt(density);
+    fAnchorsSuspended = true;
+    for (TPlaced& placed : fPlaced) {
+        const TControlRow& row = *placed.row;
+        QWidget* control = placed.control;
+        placed.minHeight = s(row.minHeight);
+        placed.maxHeight = s(row.maxHeight);
+        if (row.minHeight > 0)
+            control->setMinimumHeight(placed.minHeight);
+        if (row.maxHeight > 0)
+            control->setMaximumHeight(placed.maxHeight);
+        placed.anchorRect =
+            ScaleEdges(QRect(row.left, row.top, row.width, row.height), density, DesignDensity);
+        placed.anchorParent =
+            QSize(s(placed.designParent.width()), s(placed.designParent.height()));
+        control->setGeometry(placed.anchorRect);
+        placed.fontSize = s(row.fontSize);
+        placed.thumbLength = s(TTrackBar::DefaultThumbLength);
+    }
+    fFormFontSize = s(fDesignFontSize);
     fDensity = density;
+    ApplyFonts();
+    fGivenSize = size;
+    // A maximised or full-screen window keeps the size the window manager gave it.
+    if (!(fForm->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        fForm->resize(size);
+    TPlacement::KeepOnScreen(*fForm);
     fAnchorsSuspended = false;
     ApplyAnchors();
 }
@@ -203,7 +275,7 @@ bool TLayout::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::ScreenChangeInternal:
         if (watched == fForm)
-            Rescale(MonitorDensity(fForm));
+            Rescale(ZoomedDensity(MonitorDensity(fForm)));
         break;
     default:
         break;

@@ -43,3 +43,16 @@ QPoint DesktopCentre(const QRect& desktop, const QSize& outer) {
     const int top = desktop.y() + desktop.height() / 2 - outer.height() / 2;
     return QPoint(std::max(left, desktop.x()), std::max(top, desktop.y()));
 }
+
+QSize ClientFitting(const QSize& client, const QMargins& frame, const QSize& area) {
+    const QSize room = area.shrunkBy(frame);
+    return QSize(std::max(0, std::min(client.width(), room.width())),
+                 std::max(0, std::min(client.height(), room.height())));
+}
+
+QPoint KeptInside(const QPoint& at, const QSize& outer, const QRect& area) {
+    const int right = area.x() + area.width() - outer.width();
+    const int bottom = area.y() + area.height() - outer.height();
+    return QPoint(std::max(area.x(), std::min(at.x(), right)),
+                  std::max(area.y(), std::min(at.y(), bottom)));
+}

@@ -2,6 +2,7 @@
 // density and the size of each parent, and where the window goes when it is first shown.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -37,3 +38,10 @@ QRect Anchored(const QRect& current, const QRect& atRecorded, const QSize& paren
 // The top-left corner that centres a window of the given outer size on the desktop, never left of
 // or above the desktop.
 QPoint DesktopCentre(const QRect& desktop, const QSize& outer);
+
+// The client size that makes a window with this frame no larger than `area` (a screen's
+// available area) in either direction; a client that fits keeps its size.
+QSize ClientFitting(const QSize& client, const QMargins& frame, const QSize& area);
+// The top-left corner of a window of the given outer size at `at`, moved as little as needed to
+// lie inside `area`; a window larger than the area keeps its top-left corner at the area's.
+QPoint KeptInside(const QPoint& at, const QSize& outer, const QRect& area);

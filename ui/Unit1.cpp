@@ -2,16 +2,22 @@
 
 #include "chart/Chart.h"
 #include "chart/ChartError.h"
+#include "chart/ChartLayout.h"
 #include "engine/WaveTables.h"
 #include "ui/Accessibility.h"
 #include "ui/ChartMenu.h"
 #include "ui/CheckBox.h"
 #include "ui/ControlRow.h"
 #include "ui/ControlTable.h"
+#include "ui/Events.h"
+#include "ui/Fonts.h"
+#include "ui/Help.h"
 #include "ui/IntervalTimer.h"
 #include "ui/Layout.h"
 #include "ui/WheelDelivery.h"
+#include "ui/Zoom.h"
 
+#include <QAction>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -24,6 +30,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     InstallAccessibility(*this);
     DeliverWheelToFocusedChart(*this, *Chart1);
     fChartMenu = new TChartMenu(*Chart1);
+    OfferZoom();
     WireEvents();
     FormCreate(this);
 }
@@ -33,18 +40,63 @@ TForm1::~TForm1() = default;
 // Every component is made from its row of the control table with its state at start, and then
 // laid out; no handler is attached yet.
 void TForm1::CreateComponents() {
+    // The chart's labels fall back to the window's face where Arial is missing; the chart lays
+    // itself out as soon as it is made.
+    TChartLayout::SetFallbackFamily(LayoutFontFamily());
     ApplyFormDesign(*this, FormDesign());
     const std::vector<TMadeControl> controls = MakeControls(*this, *this, ControlTable());
+    ApplyHelp(controls, HelpTable());
     Series1 = &Chart1->Series();
     MakeClocks(*this, *this, ClockTable());
     auto* layout = new TLayout(this);
     layout->Load(FormDesign(), controls, TLayout::MonitorDensity(this));
+    fZoom = new TZoom(this);
+    layout->FollowZoom(fZoom);
+}
+
+// The help keys and the projector zoom's come after the window's key preview, which sees them
+// first as it sees every key, and the focused control never gets them.
+bool TForm1::WindowKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        Raise(std::function<void()>(OpenGuide));
+        return true;
+    }
+    if (key == Qt::Key_F1 && modifiers == Qt::ShiftModifier)
+        return ShowWhatsThis(*this);
+    return fZoom->HandleKey(key, modifiers);
+}
+
+// The chart's menu offers the zoom's steps beside its keys.
+void TForm1::OfferZoom() {
+    fChartMenu->addSeparator();
+    // The keys are shown beside the entries only: a shortcut of an entry of a menu that no menu
+    // bar holds never fires, so the keys still come to the window.
+    const auto entry = [this](const char* text, const QKeySequence& keys, void (TZoom::*step)()) {
+        QAction* action =
+            fChartMenu->AddEntry(QString::fromLatin1(text), [this, step] { (fZoom->*step)(); });
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    QAction* in = entry("Zoom window in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &TZoom::ZoomIn);
+    QAction* out =
+        entry("Zoom window out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &TZoom::ZoomOut);
+    QAction* reset =
+        entry("Zoom window to 100 %", QKeySequence(Qt::CTRL | Qt::Key_0), &TZoom::Reset);
+    const auto follow = [this, in, out, reset] {
+        in->setEnabled(fZoom->CanZoomIn());
+        out->setEnabled(fZoom->CanZoomOut());
+        reset->setEnabled(fZoom->CanZoomOut());
+    };
+    connect(fZoom, &TZoom::Changed, this, follow);
+    follow();
 }
 
 // Handlers are attached only once every initial state is set, so that none of them runs while the
 // window is being built.
 void TForm1::WireEvents() {
     OnKeyDown = std::bind_front(&TForm1::FormKeyDown, this);
+    OnWindowKey = std::bind_front(&TForm1::WindowKey, this);
     Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
     Button2->OnClick = std::bind_front(&TForm1::Button2Click, this);
     for (TRadioButton* rb : {rbSin, rbSaw, rbRSaw, rbTri, rbSqr, rbEcg})

@@ -19,6 +19,7 @@ class TImage;
 class TIntervalTimer;
 class TRadioButton;
 class TTrackBar;
+class TZoom;
 
 // The step clock's interval in milliseconds at a position of the speed slider, from 500 at the
 // slider's left end (position 1) to 1 at its right end (500).
@@ -86,14 +87,20 @@ public:
 
     // The chart's context menu, where other parts of the program add their entries.
     TChartMenu& ChartMenu() const { return *fChartMenu; }
+    // The projector zoom (Ctrl+Plus, Ctrl+Minus, Ctrl+0 and the chart's menu), which other
+    // windows of the program follow through its Changed signal.
+    TZoom& Zoom() const { return *fZoom; }
 
 private:
     void CreateComponents();
     void WireEvents();
     void OutputSample();
+    void OfferZoom();
+    bool WindowKey(int key, Qt::KeyboardModifiers modifiers);
 
     std::uint8_t fPointer = 0;
     TChartMenu* fChartMenu = nullptr; // a child of Chart1
+    TZoom* fZoom = nullptr;
 };
 
 // The application's one main window.

@@ -12,8 +12,10 @@ from PIL import Image
 from wave_tables import sin_sample, sqr_sample
 from wawe_e2e import Program, _atspi, chart_ranges, clipboard, wait_for
 
-# The chart's own entries, then the one the signal lab adds.
-ENTRIES = ["Copy picture", "Copy samples", "Copy wave table as C array", "Signal lab…"]
+# The chart's own entries, the projector zoom's (after a separator, which is no item), then the one
+# the signal lab adds.
+ENTRIES = ["Copy picture", "Copy samples", "Copy wave table as C array", "Zoom window in",
+           "Zoom window out", "Zoom window to 100 %", "Signal lab…"]
 
 
 class PopupMenus:
@@ -81,12 +83,13 @@ class ChartMenuTest(unittest.TestCase):
         wait_for(lambda: not showing(menu), f"the menu to close after {name!r}")
 
     def test_entries_and_how_the_menu_opens(self):
-        """A right click opens a menu of four named entries, each with a Press action; Esc closes
+        """A right click opens a menu of seven named entries, each with a Press action; Esc closes
         it, the Menu key opens it again, and a right drag pans without opening it."""
         p = self.program
         menu = self.open_by_right_click()
         self.assertEqual(menu.name, "DAC output")
-        items = [menu[i] for i in range(menu.childCount)]
+        items = [menu[i] for i in range(menu.childCount)
+                 if menu[i].getRoleName() != "separator"]
         self.assertEqual([item.name for item in items], ENTRIES)
         for item in items:
             self.assertEqual(item.getRoleName(), "menu item")

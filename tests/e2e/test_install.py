@@ -5,6 +5,7 @@ name is there at every size, drawn at that size."""
 import configparser
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -16,6 +17,10 @@ BUILD = os.environ.get("WAWE_BUILD_DIR") or os.path.join(
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 CMAKE = os.environ.get("WAWE_CMAKE", "cmake")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "docs"))
+from test_guide import broken_references  # noqa: E402
 
 
 class InstallTest(unittest.TestCase):
@@ -42,6 +47,13 @@ class InstallTest(unittest.TestCase):
         entry.optionxform = str
         entry.read(path)
         return path, entry["Desktop Entry"]
+
+    def test_guide_is_installed_with_its_pictures(self):
+        """F1 opens share/doc/wawetable/guide.html from beside the installed program: it is there,
+        and so is every picture and link it has."""
+        guide = os.path.join(self.prefix, "share", "doc", "wawetable", "guide.html")
+        self.assertTrue(os.path.isfile(guide), "no guide.html under share/doc/wawetable")
+        self.assertEqual(broken_references(guide), [])
 
     def test_menu_entry_is_valid_and_starts_the_installed_program(self):
         path, entry = self.desktop_entry()

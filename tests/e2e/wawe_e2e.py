@@ -213,6 +213,68 @@ def xdotool(*args):
                           check=True).stdout
 
 
+def client_rect(window):
+    """(x, y, width, height) of an X window's client area on the screen."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return tuple(int(fields[name]) for name in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def frame_extents(window):
+    """(left, right, top, bottom): the widths of the window manager's frame around an X window,
+    as it states them; None while it has not framed the window."""
+    value = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"],
+                           capture_output=True, text=True, check=True).stdout
+    if "=" not in value:
+        return None
+    return tuple(int(v) for v in value.split("=", 1)[1].split(","))
+
+
+def frame_rect(window):
+    """(x, y, width, height) of an X window with the window manager's frame."""
+    x, y, width, height = client_rect(window)
+    left, right, top, bottom = frame_extents(window) or (0, 0, 0, 0)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def work_area():
+    """(x, y, width, height) of the X desktop's work area, the screen less the window manager's
+    panels (_NET_WORKAREA of the first desktop), where a window's frame belongs."""
+    value = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True,
+                           check=True).stdout
+    return tuple(int(v) for v in value.split("=", 1)[1].split(",")[:4])
+
+
+def settled_frame(window, timeout=10.0):
+    """The window's frame rectangle once the window manager has framed it and it has stopped
+    moving and changing size (two looks 0.3 s apart agree)."""
+    wait_for(lambda: frame_extents(window), "the window manager to frame the window", timeout)
+    last = [None]
+
+    def settled():
+        now = frame_rect(window)
+        same, last[0] = now == last[0], now
+        if not same:
+            time.sleep(0.3)
+        return same
+
+    wait_for(settled, "the window's frame to settle", timeout)
+    return last[0]
+
+
+def frame_outside_work_area(window):
+    """None when the window's settled frame lies inside the work area; otherwise what sticks out,
+    as a sentence for a failing test. For any X window of the program, the lab's included."""
+    x, y, width, height = settled_frame(window)
+    ax, ay, aw, ah = work_area()
+    if ax <= x and ay <= y and x + width <= ax + aw and y + height <= ay + ah:
+        return None
+    return (f"the frame, {width} x {height} at ({x}, {y}), leaves the work area, "
+            f"{aw} x {ah} at ({ax}, {ay})")
+
+
 def clipboard(target="UTF8_STRING"):
     """The desktop's clipboard, as its owner hands it over in the form target (an X target or a
     MIME type such as image/png), read with xclip."""
@@ -409,11 +471,7 @@ class Program:
         """(x, y, width, height) of the window's client area on the screen."""
         if self.desktop.wayland:
             return wait_for(self.toplevel, "the compositor to show the window")["client"]
-        info = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True,
-                              check=True).stdout
-        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        return tuple(int(fields[name]) for name in
-                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        return client_rect(self.window)
 
     def resize(self, width, height):
         """Asks for a client area of width x height and waits until the window has it."""
@@ -425,17 +483,11 @@ class Program:
     def frame_extents(self):
         """(left, right, top, bottom): the widths of the window manager's frame, as it states
         them; None while it has not framed the window."""
-        value = subprocess.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"],
-                               capture_output=True, text=True, check=True).stdout
-        if "=" not in value:
-            return None
-        return tuple(int(v) for v in value.split("=", 1)[1].split(","))
+        return frame_extents(self.window)
 
     def outer_rect(self):
         """(x, y, width, height) of the window with its frame."""
-        x, y, width, height = self.window_rect()
-        left, right, top, bottom = self.frame_extents() or (0, 0, 0, 0)
-        return x - left, y - top, width + left + right, height + top + bottom
+        return frame_rect(self.window)
 
     def viewable(self):
         """Whether the window is mapped and shown, rather than minimised or withdrawn."""

@@ -260,10 +260,16 @@ void TestChartMenu::entriesOnTheAccessibilityBus() {
     QVERIFY(view);
     QCOMPARE(view->role(), QAccessible::PopupMenu);
     QCOMPARE(view->text(QAccessible::Name), QStringLiteral("DAC output"));
-    const QStringList names{"Copy picture", "Copy samples", "Copy wave table as C array"};
-    QCOMPARE(view->childCount(), int(names.size()));
-    for (int i = 0; i < view->childCount(); ++i) {
-        QAccessibleInterface* item = view->child(i);
+    // The separator before the projector zoom's entries is no item.
+    const QStringList names{"Copy picture",   "Copy samples",    "Copy wave table as C array",
+                            "Zoom window in", "Zoom window out", "Zoom window to 100 %"};
+    QList<QAccessibleInterface*> items;
+    for (int i = 0; i < view->childCount(); ++i)
+        if (view->child(i)->role() != QAccessible::Separator)
+            items.append(view->child(i));
+    QCOMPARE(items.size(), names.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QAccessibleInterface* item = items[i];
         QCOMPARE(item->role(), QAccessible::MenuItem);
         QCOMPARE(item->text(QAccessible::Name), names[i]);
         QVERIFY(item->actionInterface());
@@ -499,8 +505,9 @@ void TestChartMenu::entryAddedFromOutside() {
     w->ChartMenu().AddEntry(QStringLiteral("Signal lab…"), [&chosen] { ++chosen; });
     w->ChartMenu().AddEntry(QStringLiteral("Failing"),
                             [] { throw std::runtime_error("it went wrong"); });
-    QCOMPARE(w.menu->actions().size(), 5);
-    QCOMPARE(w.menu->actions().at(3)->text(), QStringLiteral("Signal lab…"));
+    // After the three copies, a separator and the projector zoom's three entries.
+    QCOMPARE(w.menu->actions().size(), 9);
+    QCOMPARE(w.menu->actions().at(7)->text(), QStringLiteral("Signal lab…"));
     w.choose(QStringLiteral("Signal lab…"));
     QCOMPARE(chosen, 1);
     // An error in an entry goes the way of every handler's: shown, and the program goes on.
