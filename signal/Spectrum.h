@@ -108,7 +108,9 @@ struct TSpectrumOptions {
     // The strongest code lines to list (fewer where the spectrum has fewer non-zero lines).
     std::size_t maxLines = 1000;
     // The analog output's band, in multiples of f_clk: the listed lines' images up to
-    // imageMultiple f_clk, and the analog THD over it. 0 leaves the analog output out.
+    // imageMultiple f_clk, and the analog THD over it. 0 leaves the analog output out; more than
+    // MaxImageMultiple counts as that.
+    static constexpr std::uint32_t MaxImageMultiple = 1024;
     std::uint32_t imageMultiple = 4;
 };
 
