@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -618,48 +619,66 @@ THarmonicDistortion Distortion(double fundamentalPower, double fundamentalAmplit
 
 // --- The analog output --------------------------------------------------------------------------
 
+// Every listed line's images up to imageMultiple clocks, in order of frequency without sorting
+// them: the band between two half clocks holds one image of every line, upper images (n f_clk + f)
+// in the order of f, mirrored ones (n f_clk - f) in the reverse order.
 void AddAnalogLines(const TShape& shape, TExactSpectrum& result) {
     const std::uint64_t K = shape.K;
     const std::uint64_t V = result.imageMultiple;
-    result.analog.reserve(result.lines.size() * 2 * V);
+    const auto& lines = result.lines;
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return lines[a].frequency.bin < lines[b].frequency.bin;
+    });
+    std::vector<double> magnitudes(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        magnitudes[i] = lines[i].Magnitude();
+
+    result.analog.reserve(lines.size() * 2 * V);
     const double reference = result.referenceAmplitude;
-    const auto add = [&](std::size_t index, std::uint64_t n, bool mirrored, std::uint64_t bin,
-                         TComplex base) {
+    const auto add = [&](std::size_t index, std::uint64_t n, bool mirrored) {
+        const TSpectrumLine& line = lines[index];
+        const std::uint64_t j = line.frequency.bin;
         TAnalogLine a;
         a.line = index;
         a.clockMultiple = n;
         a.mirrored = mirrored;
+        const std::uint64_t bin = mirrored ? n * K - j : n * K + j;
         a.frequency = FrequencyOf(shape, bin);
-        // The hold averages over one clock and delays by half of one.
-        a.held = base * Sinc(bin, K) * TurnBack(bin, K);
+        // A line at f_clk / 2 is a (-1)^n, held into a square wave: one line at each odd multiple
+        // of f_clk / 2, carrying both of the code line's halves. The hold averages over one clock
+        // and delays by half of one.
+        const double twice = j != 0 && 2 * j == K ? 2 : 1;
+        const double sinc = twice * Sinc(bin, K);
+        const TComplex base = mirrored ? std::conj(line.amplitude) : line.amplitude;
+        a.held = base * sinc * TurnBack(bin, K);
+        const double heldMagnitude = magnitudes[index] * std::abs(sinc);
+        a.heldDb = Db(heldMagnitude / reference);
         a.output = a.held;
-        if (shape.cutoffHz)
-            a.output *= Butterworth(a.frequency.hz / *shape.cutoffHz);
-        a.heldDb = Db(std::abs(a.held) / reference);
-        a.outputDb = Db(std::abs(a.output) / reference);
+        a.outputDb = a.heldDb;
+        if (shape.cutoffHz) {
+            const double r = a.frequency.hz / *shape.cutoffHz;
+            const TComplex denominator(1 - r * r, std::numbers::sqrt2 * r);
+            a.output *= std::conj(denominator) / std::norm(denominator);
+            a.outputDb = Db(heldMagnitude / std::sqrt(1 + r * r * r * r) / reference);
+        }
         result.analog.push_back(a);
     };
-    for (std::size_t i = 0; i < result.lines.size(); ++i) {
-        const TSpectrumLine& line = result.lines[i];
-        const std::uint64_t j = line.frequency.bin;
-        if (j == 0) {
-            // DC passes the hold and the filter as it is; its images fall on the hold's zeros.
-            add(i, 0, false, 0, line.amplitude);
-        } else if (2 * j == K) {
-            // a (-1)^n is held into a square wave: one line at each odd multiple of f_clk / 2.
-            for (std::uint64_t n = 0; n < V; ++n)
-                add(i, n, false, n * K + j, 2.0 * line.amplitude);
-        } else {
-            for (std::uint64_t n = 0; n < V; ++n)
-                add(i, n, false, n * K + j, line.amplitude);
-            for (std::uint64_t n = 1; n <= V; ++n)
-                add(i, n, true, n * K - j, std::conj(line.amplitude));
-        }
+    for (std::uint64_t n = 0; n <= V; ++n) {
+        // Mirrored images just below n f_clk: f from the highest down; not DC's, which fall on the
+        // hold's zeros, nor f_clk / 2's, which are upper images.
+        if (n > 0)
+            for (auto i = order.rbegin(); i != order.rend(); ++i)
+                if (const std::uint64_t j = lines[*i].frequency.bin; j != 0 && 2 * j != K)
+                    add(*i, n, true);
+        if (n == V)
+            break;
+        // Upper images from n f_clk on; DC only as itself.
+        for (const std::size_t i : order)
+            if (n == 0 || lines[i].frequency.bin != 0)
+                add(i, n, false);
     }
-    std::sort(result.analog.begin(), result.analog.end(),
-              [](const TAnalogLine& a, const TAnalogLine& b) {
-                  return a.frequency.bin < b.frequency.bin;
-              });
 }
 
 } // namespace
