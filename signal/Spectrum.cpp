@@ -712,6 +712,7 @@ TExactSpectrum AnalyseSpectrum(const TDesign& design, const TTableTransform& tab
     result.clockHz = shape.clockHz;
     result.outputHz = design.OutputFrequencyHz();
     result.periodClocks = shape.K;
+    result.outputBins = shape.Mp;
     result.truncated = shape.B > 0;
     result.linePositions = shape.Half() + 1;
     result.fullScaleAmplitude = shape.fullScale / 2;

@@ -125,6 +125,9 @@ struct TExactSpectrum {
     // 2^B > 1); without truncation the table is read with a stride.
     std::uint64_t periodClocks = 1;
     bool truncated = false;
+    // f_out = outputBins / periodClocks of f_clk exactly (M', the tuning word's odd part), so that
+    // harmonic q of the output frequency lies at bin q outputBins (before it folds).
+    std::uint64_t outputBins = 1;
     // The number of line positions 0 .. f_clk / 2, K / 2 + 1; most may be zero.
     std::uint64_t linePositions = 1;
 
