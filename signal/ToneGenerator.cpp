@@ -167,7 +167,8 @@ void TToneGenerator::Retune(double pitch, double cutoff) {
 // The old table is read at the same point of its own period.
 double TToneGenerator::Held(std::size_t index) const {
     const TVoice& v = fVoice;
-    const double old = v.from[index * v.fromLength / v.toLength];
+    const double old =
+        v.fromLength == v.toLength ? v.from[index] : v.from[index * v.fromLength / v.toLength];
     return old + v.tableMix * (v.to[index] - old);
 }
 
