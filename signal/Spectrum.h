@@ -110,7 +110,7 @@ struct TSpectrumOptions {
     // The analog output's band, in multiples of f_clk: the listed lines' images up to
     // imageMultiple f_clk, and the analog THD over it. 0 leaves the analog output out; more than
     // MaxImageMultiple counts as that.
-    static constexpr std::uint32_t MaxImageMultiple = 1024;
+    static constexpr std::uint32_t MaxImageMultiple = 16;
     std::uint32_t imageMultiple = 4;
 };
 
