@@ -121,8 +121,8 @@ struct TExactSpectrum {
     double clockHz = 0;
     // f_clk M / 2^N.
     double outputHz = 0;
-    // K, the period in clocks, and whether the accumulator's low bits are dropped (B >= 0 and
-    // 2^B > 1); without truncation the table is read with a stride.
+    // K, the period in clocks, and whether the accumulator drops phase bits below the table's
+    // (B > 0); without, every entry is read in a permuted order (B = 0) or with a stride (B < 0).
     std::uint64_t periodClocks = 1;
     bool truncated = false;
     // f_out = outputBins / periodClocks of f_clk exactly (M', the tuning word's odd part), so that
@@ -138,8 +138,8 @@ struct TExactSpectrum {
     // What levels are relative to: the fundamental's amplitude, or without one fullScaleAmplitude.
     double referenceAmplitude = 0;
 
-    // The mean code, and the fundamental as a line (also listed among the lines when strong
-    // enough to be among the first maxLines).
+    // The mean code, and the fundamental as a line, at f_out folded into 0 .. f_clk / 2 (also
+    // listed among the lines when strong enough to be among the first maxLines).
     double dc = 0;
     TSpectrumLine fundamental;
 
