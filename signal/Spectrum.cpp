@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cassert>
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -745,7 +746,9 @@ void AddAnalogLines(const TShape& shape, TExactSpectrum& result) {
 
 TTableTransform::TTableTransform(std::span<const double> table)
     : fTable(table.begin(), table.end()), fBins(table.size()) {
-    assert(std::has_single_bit(table.size()));
+    if (!std::has_single_bit(table.size()))
+        throw std::invalid_argument("A table of " + std::to_string(table.size()) +
+                                    " entries: its length must be a power of two.");
     std::vector<TComplex> in(fTable.begin(), fTable.end());
     kissfft<double>(table.size(), false).transform(in.data(), fBins.data());
 }
@@ -761,7 +764,10 @@ TExactSpectrum AnalyseSpectrum(const TDesign& design, const TSpectrumOptions& op
 
 TExactSpectrum AnalyseSpectrum(const TDesign& design, const TTableTransform& table,
                                const TSpectrumOptions& options) {
-    assert(table.Length() == design.TableLength());
+    if (table.Length() != design.TableLength())
+        throw std::invalid_argument("The table's transform has " + std::to_string(table.Length()) +
+                                    " entries, the design's table " +
+                                    std::to_string(design.TableLength()) + ".");
     const TShape shape = ShapeOf(design);
     const THeldTable held(shape, table);
 

@@ -267,6 +267,9 @@ void TestSpectrum::idealSineTruncationSpur() {
     // The fundamental's own truncation image on the other side of the table's period.
     QCOMPARE(s.spur->origin, (TLineOrigin{1, -1}));
     QVERIFY(s.truncated);
+    // A transform of another length is not the design's.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             AnalyseSpectrum(design, TTableTransform(std::vector<double>(128))));
 }
 
 void TestSpectrum::parseval_data() {
