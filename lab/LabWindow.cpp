@@ -167,7 +167,8 @@ void TLabWindow::Follow() {
 
 void TLabWindow::ShowTable() {
     fSound->Generator().SetTable(fTable);
-    const TSpectrum stairs = StairsSpectrum(fTable);
+    fSpectrum.emplace(fTable);
+    const TSpectrum& stairs = fSpectrum->Stairs();
     fHarmonics->SetSpectrum(stairs);
     fDc->setText(QStringLiteral("DC level: %1").arg(stairs.dc, 0, 'f', 1));
     fThd->setText(QStringLiteral("THD: %1").arg(LabText::Thd(stairs.thdPercent)));
@@ -178,7 +179,7 @@ void TLabWindow::ShowFilter() {
     const double cutoff = Cutoff();
     fCutoffValue->setText(QStringLiteral("%1 of the step rate").arg(cutoff, 0, 'f', 2));
     fReconstruction->SetTable(fTable, cutoff);
-    const TSpectrum filtered = FilteredSpectrum(fTable, TReconstructionFilter(cutoff));
+    const TSpectrum filtered = fSpectrum->Filtered(cutoff);
     fFilteredThd->setText(QStringLiteral("THD: stairs %1, after the filter %2")
                               .arg(LabText::Thd(fHarmonics->Spectrum().thdPercent),
                                    LabText::Thd(filtered.thdPercent)));

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "engine/WaveTables.h"
+#include "signal/Harmonics.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -43,6 +45,8 @@ private:
 
     const TLabSource& fSource;
     TWaveTable fTable{};
+    // The table's spectrum, its transform made once per table for every cutoff.
+    std::optional<TMainWindowSpectrum> fSpectrum;
     TSoundOutput* fSound;
 
     THarmonicsPlot* fHarmonics;
