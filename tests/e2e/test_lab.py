@@ -5,6 +5,7 @@ sink's monitor and analysed."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -46,6 +47,13 @@ class PulseServer:
             self.log.seek(0)
             raise AssertionError(f"pulseaudio ended: {self.log.read().decode(errors='replace')}")
         os.environ["PULSE_SERVER"] = f"unix:{socket}"
+
+    def stop(self):
+        """Stops the server as `kill -STOP` does: its socket stays, and nothing answers."""
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
 
     def close(self):
         os.environ.pop("PULSE_SERVER", None)
@@ -106,6 +114,9 @@ class Recorder:
         self.thread.join(timeout=5)
 
 
+# How Listen's description begins while no sound output is known.
+NO_OUTPUT_YET = ("Looking for a sound output", "No sound output")
+
 # Anything this loud is sound; the generator's silence is exact zeros.
 SOUND = 1e-3
 
@@ -161,7 +172,8 @@ class LabTest(unittest.TestCase):
     def listen(self):
         """The lab's "Listen", once the lab has found the sound output."""
         listen = self.lab_control("check box", "Listen")
-        wait_for(lambda: listen.enabled, f"Listen to be usable (it says {listen.description!r})")
+        wait_for(lambda: not listen.description.startswith(NO_OUTPUT_YET),
+                 f"a sound output (Listen says {listen.description!r})")
         return listen
 
     def record(self, seconds=1.0, settle=0.5):
@@ -244,6 +256,26 @@ class LabTest(unittest.TestCase):
         xdotool("windowactivate", "--sync", p.window)
         p.key("alt+F4")
         self.assertEqual(p.wait_for_exit(), 0, p.output())
+
+    def test_closing_with_the_sound_server_stopped_ends_with_status_0_within_a_second(self):
+        """With the sound server stopped (SIGSTOP), Listen on, then openbox's close of the main
+        window (Alt+F4): the program ends by itself with status 0 within a second of the key,
+        although the server never answers."""
+        p = self.program
+        self.open_lab()
+        listen = self.listen()
+        self.server.stop()
+        self.addCleanup(self.server.resume)
+        listen.act("Toggle")
+        wait_for(lambda: listen.checked, "Listen to be checked")
+        xdotool("windowactivate", "--sync", p.window)
+        pressed = time.monotonic()
+        p.key("alt+F4")
+        status = p.wait_for_exit()
+        closed_after = time.monotonic() - pressed
+        print(f"\nclosed {closed_after * 1000:.0f} ms after Alt+F4 with the server stopped")
+        self.assertEqual(status, 0, p.output())
+        self.assertLess(closed_after, 1.0)
 
     def test_listen_plays_sqr_with_odd_harmonics_only_and_stops_at_once(self):
         """SQR at 220 Hz: the recorded fundamental is the pitch, the even harmonics lie at least
