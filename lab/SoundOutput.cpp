@@ -32,9 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The stream's buffer: long enough to ride out a busy moment of the stream thread, short enough
-// that Listen off is heard at once.
-constexpr int LatencyMs = 100;
+// From a sample handed to the server to its being heard, the server's own buffering included:
+// long enough to ride out a busy moment of the stream thread or of the server, short enough that
+// Listen off and every change are heard at once. Of 100 ms, the server kept 60 ms for the stream,
+// which ran dry a few times a minute with both cores busy; of 150 ms it keeps 107, which did not.
+constexpr int LatencyMs = 150;
 // The smallest top-up the server asks for.
 constexpr int RequestMs = 10;
 // Frames rendered at a time, at most.
