@@ -2,8 +2,8 @@
 open it, F2 hides it, it closes with the main window, a screen reader finds every control, and
 Listen plays the working table on a PulseAudio server of the test's own, recorded from its null
 sink's monitor and analysed. The server is stopped and killed as servers are: the program still
-closes at once, and Listen plays again once a server runs. Under load on every core, a pipe sink
-records Listen without a gap."""
+closes at once, and Listen plays again once a server runs. Asked for, a pipe sink records Listen
+without a gap under load on every core."""
 
 import os
 import shutil
@@ -394,16 +394,37 @@ def gaps(samples, shortest=RATE // 1000):
     return [(int(loud[i] + 1), int(apart[i] - 1)) for i in numpy.flatnonzero(apart > shortest)]
 
 
+def sink_thread_real_time(server):
+    """Gives the pipe sink's thread the real-time priority pulseaudio gives the threads of the
+    sinks that play to sound cards (SCHED_RR 5; the pipe sink's thread keeps a normal one), so
+    that a gap says something about the program rather than about the test's server. False
+    where the system does not allow it."""
+    tasks = f"/proc/{server.process.pid}/task"
+    for tid in os.listdir(tasks):
+        with open(f"{tasks}/{tid}/comm") as comm:
+            if comm.read().strip() == "pipe-sink":
+                try:
+                    os.sched_setscheduler(int(tid), os.SCHED_RR, os.sched_param(5))
+                    return True
+                except PermissionError:
+                    return False
+    return False
+
+
 class ListenUnderLoadTest(unittest.TestCase):
-    """Listen while busy loops at normal priority keep every core loaded, recorded from a pipe
-    sink, which (unlike a null sink's monitor) passes on the whole stream from its first sample:
-    WAWE_LISTEN_SECONDS of it (5 unless told) hold no gap."""
+    """WAWE_LISTEN_SECONDS of Listen while busy loops at normal priority keep every core loaded,
+    recorded from a pipe sink, which (unlike a null sink's monitor) passes on the whole stream from
+    its first sample: no gap. A measurement of the machine as much as of the program, so it runs
+    only when asked for (`WAWE_LISTEN_SECONDS=60`)."""
 
     @classmethod
     def setUpClass(cls):
+        if "WAWE_LISTEN_SECONDS" not in os.environ:
+            raise unittest.SkipTest("a measurement: set WAWE_LISTEN_SECONDS to run it")
         if shutil.which("pulseaudio") is None:
             raise unittest.SkipTest("pulseaudio is not installed")
         cls.server = PulseServer(pipe=True)
+        cls.real_time_sink = sink_thread_real_time(cls.server)
         cls.recorder = PipeRecorder(cls.server.fifo)
 
     @classmethod
@@ -412,7 +433,7 @@ class ListenUnderLoadTest(unittest.TestCase):
         cls.server.close()
 
     def test_listen_under_load_on_every_core_has_no_gap(self):
-        seconds = float(os.environ.get("WAWE_LISTEN_SECONDS", "5"))
+        seconds = float(os.environ["WAWE_LISTEN_SECONDS"])
         settle = 0.1  # past the fade-in
         p = Program()
         self.addCleanup(p.close)
@@ -442,7 +463,9 @@ class ListenUnderLoadTest(unittest.TestCase):
 
         sound = wait_for(recorded, f"{seconds:g} s of sound", timeout=seconds + 30)[0]
         found = gaps(sound)
-        print(f"\n{seconds:g} s of Listen with {len(loops)} busy loops: {len(found)} gaps"
+        sink = "real-time" if self.real_time_sink else "normal"
+        print(f"\n{seconds:g} s of Listen with {len(loops)} busy loops, the sink's thread at "
+              f"{sink} priority, load average {os.getloadavg()[0]:.1f}: {len(found)} gaps"
               + "".join(f"\n  {first / RATE:.3f} s: {length / RATE * 1000:.1f} ms"
                         for first, length in found[:20]))
         self.assertEqual(found, [])
