@@ -13,6 +13,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QSlider>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,13 +204,15 @@ void TLabWindow::ShowSoundStatus() {
         why = QStringLiteral("Looking for a sound output");
         break;
     case TSoundOutput::TStatus::Unavailable:
-        why = fSound->UnavailableReason();
+        why = fSound->UnavailableReason() + QStringLiteral(" Check Listen to look again.");
+        // Listen was on, or just checked: say at once why it went off.
+        if (fListen->isChecked())
+            QToolTip::showText(fListen->mapToGlobal(QPoint(0, fListen->height())), why, fListen);
         fListen->setChecked(false);
         break;
     case TSoundOutput::TStatus::Ready:
         break;
     }
-    fListen->setEnabled(why.isEmpty());
     fListen->setToolTip(why.isEmpty() ? QStringLiteral("Play the table at the pitch below") : why);
     fListen->setAccessibleDescription(fListen->toolTip());
 }

@@ -1,248 +1,457 @@
 #include "lab/SoundOutput.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QThread>
-#include <QTimer>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#include <vector>
+#include <chrono>
+#include <optional>
+#include <pthread.h>
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
+#include <pulse/subscribe.h>
+#include <pulse/timeval.h>
+#include <span>
+#include <string>
 
-// What both threads see. Shared, so that a stream thread which outlives its owner (a sound
-// server that hangs at exit) still finds it.
-struct TSoundShared {
-    TToneGenerator generator;
-    std::atomic<bool> listening{false};
-    std::atomic<bool> playing{false};
-    std::atomic<int> underruns{0};
-    std::atomic<qint64> framesWritten{0};
-};
+// Why the lab talks to the sound server through libpulse itself rather than through Qt
+// Multimedia's QAudioSink (Qt 6.4), which it used before: Qt keeps one connection to the server for
+// the whole process. When the server is not there at the first look, or is killed and not back
+// within Qt's one retry three seconds later, Qt never connects again, so sound could only come back
+// with a restart of the program. And starting a stream waits inside Qt, without a time limit, for
+// the server to answer: with the server stopped (SIGSTOP) that thread could never be woken, and
+// when the program ended, Qt freeing its connection under the waiting thread aborted the process.
+// Here the stream thread runs PulseAudio's main loop itself, over non-blocking sockets: it never
+// waits for the server, gives up on one that does not answer after a few seconds, connects afresh
+// whenever asked, and is always joined and torn down in order at the end.
 
 namespace {
 
-// The stream's buffer: long enough to ride out a busy moment of the stream thread, short enough
-// that Listen off is heard at once. PulseAudio grants somewhat less than asked.
-constexpr int BufferMs = 100;
-// How often the stream is topped up.
-constexpr int TickMs = 10;
-// Frames rendered at a time; the scratch buffers are this long, made once.
-constexpr int ChunkFrames = 512;
+using Clock = std::chrono::steady_clock;
 
-const char* const NoDevice = "No sound output: no sound server or audio device was found.";
-const char* const NoFormat =
-    "No sound output: the audio device takes no format this program plays.";
+// From a sample handed to the server to its being heard, the server's own buffering included:
+// long enough to ride out a busy moment of the stream thread or of the server, short enough that
+// Listen off and every change are heard at once. Of 100 ms, the server kept 60 ms for the stream,
+// which ran dry a few times a minute with both cores busy; of 150 ms it keeps 107, which did not.
+constexpr int LatencyMs = 150;
+// The smallest top-up the server asks for.
+constexpr int RequestMs = 10;
+// Frames rendered at a time, at most.
+constexpr int ChunkFrames = 512;
+// How long the server may take to answer before it counts as not answering. A fresh null sink
+// starts to play a new stream up to two seconds late.
+constexpr auto AnswerTime = std::chrono::seconds(5);
+// After Listen off, the fade's silence plays through the whole buffer before the stream closes.
+constexpr auto CloseAfterSilence = std::chrono::milliseconds(2 * LatencyMs);
+
+const char* const NoServer = "No sound output: no sound server was found.";
+const char* const NoAnswer = "No sound output: the sound server does not answer.";
+const char* const NoDevice = "No sound output: the sound server has no audio device.";
+const char* const WentAway = "No sound output: the sound server went away.";
 const char* const NoStream = "No sound output: the audio device could not be opened.";
 const char* const Failed = "No sound output: the audio device stopped working.";
 
 } // namespace
 
-// Lives on the stream thread: owns the sink and feeds it from a timer (push mode). Qt 6.4's
-// PulseAudio sink in pull mode asks for whole 20 ms periods and never starts when the buffer the
-// server grants is not a multiple of them; pushing whatever the server has room for always fills
+// Lives on the stream thread, except for the atomics and Wake(), which the interface thread uses.
+// Libpulse's callbacks only note what happened; Step(), after each turn of the main loop, acts on
 // it.
-class TSoundStream : public QObject {
-    Q_OBJECT
+class TSoundLoop {
 public:
-    explicit TSoundStream(std::shared_ptr<TSoundShared> shared)
-        : fShared(std::move(shared)), fTick(this) {
-        fTick.setTimerType(Qt::PreciseTimer);
-        fTick.setInterval(TickMs);
-        connect(&fTick, &QTimer::timeout, this, &TSoundStream::Feed);
-    }
+    explicit TSoundLoop(TSoundOutput& owner)
+        : fOwner(owner), fMainLoop(pa_mainloop_new()),
+          fName(QCoreApplication::applicationName().toStdString()) {}
+    ~TSoundLoop() { pa_mainloop_free(fMainLoop); }
+    TSoundLoop(const TSoundLoop&) = delete;
+    TSoundLoop& operator=(const TSoundLoop&) = delete;
 
-    ~TSoundStream() override { Stop(); }
+    void Run();
+    // Interrupts the main loop's wait, from any thread.
+    void Wake() { pa_mainloop_wakeup(fMainLoop); }
 
-    void Probe();
-    void Start();
-    void Stop();
-
-signals:
-    void Reported(int status, const QString& reason, int sampleRate);
+    TToneGenerator generator;
+    // Written by the interface thread only.
+    std::atomic<bool> listening{false};
+    std::atomic<bool> quit{false};
+    std::atomic<int> requests{0};
+    // Written by the stream thread only.
+    std::atomic<bool> playing{false};
+    std::atomic<int> underruns{0};
+    std::atomic<qint64> framesWritten{0};
 
 private:
-    void Feed();
+    void Step();
+    int WaitMicroseconds() const;
+
+    void Connect();
+    void Disconnect();
+    void FollowContext();
+    void QueryOutput();
+    void Found(int sampleRate);
+    void OpenStream();
+    void FollowStream();
+    void CloseStream();
+    void Feed(std::size_t bytes);
+
+    void Drop(const char* reason);
     void Fail(const char* reason);
-    void Write(int frames);
+    void Report(TSoundOutput::TStatus status, const char* reason, int sampleRate);
 
-    std::shared_ptr<TSoundShared> fShared;
-    QAudioDevice fDevice;
-    QAudioFormat fFormat;
-    QAudioSink* fSink = nullptr;
-    QIODevice* fInput = nullptr;
-    QTimer fTick;
-    bool fAvailable = false;
+    static void OnEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* self);
+    static void OnSink(pa_context*, const pa_sink_info* info, int eol, void* self);
+    static void OnWrite(pa_stream*, std::size_t bytes, void* self);
+    static void OnUnderflow(pa_stream*, void* self);
 
-    qint64 fWritten = 0; // since the stream opened
-    QElapsedTimer fSilentFor;
+    TSoundOutput& fOwner; // only posted to
+    pa_mainloop* const fMainLoop;
+    const std::string fName;
 
-    std::vector<float> fMono;
-    std::vector<char> fBytes;
+    pa_context* fContext = nullptr;
+    bool fSubscribed = false; // the context has been ready
+    std::optional<Clock::time_point> fContextDeadline;
+    int fPendingQueries = 0;
+    int fFoundRate = 0;
+
+    // The output is known, at this rate; fHeld: unavailable was reported, nothing opens until
+    // asked.
+    bool fReady = false;
+    int fSampleRate = 0;
+    bool fHeld = false;
+
+    pa_stream* fStream = nullptr;
+    bool fStreamPlayed = false; // has asked for sound
+    std::optional<Clock::time_point> fStreamDeadline;
+    std::optional<Clock::time_point> fSilentSince;
+
+    int fAnswers = 0; // the last request seen
+    struct TReport {
+        TSoundOutput::TStatus status;
+        const char* reason;
+        int sampleRate;
+        int answers;
+        bool operator==(const TReport&) const = default;
+    };
+    std::optional<TReport> fLastReport;
 };
 
-void TSoundStream::Probe() {
-    fDevice = QMediaDevices::defaultAudioOutput();
-    if (fDevice.isNull())
-        return Fail(NoDevice);
-    const QAudioFormat preferred = fDevice.preferredFormat();
-    QAudioFormat mono;
-    mono.setSampleRate(preferred.sampleRate() > 0 ? preferred.sampleRate() : 48000);
-    mono.setChannelCount(1);
-    mono.setSampleFormat(QAudioFormat::Float);
-    fFormat = fDevice.isFormatSupported(mono) ? mono : preferred;
-    const auto sampleFormat = fFormat.sampleFormat();
-    if (fFormat.sampleRate() <= 0 || fFormat.channelCount() <= 0 ||
-        (sampleFormat != QAudioFormat::Float && sampleFormat != QAudioFormat::Int16))
-        return Fail(NoFormat);
-
-    fMono.resize(ChunkFrames);
-    fBytes.resize(static_cast<std::size_t>(ChunkFrames * fFormat.bytesPerFrame()));
-    fShared->generator.Prepare(fFormat.sampleRate(), ChunkFrames);
-    fAvailable = true;
-    emit Reported(int(TSoundOutput::TStatus::Ready), QString(), fFormat.sampleRate());
-    if (fShared->listening.load())
-        Start();
-}
-
-void TSoundStream::Fail(const char* reason) {
-    Stop();
-    fAvailable = false;
-    fShared->listening.store(false);
-    fShared->generator.SetOn(false);
-    emit Reported(int(TSoundOutput::TStatus::Unavailable), QString::fromUtf8(reason), 0);
-}
-
-void TSoundStream::Start() {
-    if (!fAvailable || fSink)
-        return;
-    fSink = new QAudioSink(fDevice, fFormat, this);
-    fSink->setBufferSize(fFormat.bytesForDuration(BufferMs * 1000));
-    fInput = fSink->start();
-    if (!fInput || fSink->error() != QAudio::NoError)
-        return Fail(NoStream);
-    connect(fSink, &QAudioSink::stateChanged, this, [this] {
-        const QAudio::Error error = fSink ? fSink->error() : QAudio::NoError;
-        if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
-            Fail(Failed);
-    });
-    fShared->generator.Reset();
-    fWritten = 0;
-    fSilentFor.invalidate();
-    fShared->playing.store(true);
-    fTick.start();
-    Feed();
-}
-
-void TSoundStream::Stop() {
-    fTick.stop();
-    if (fSink) {
-        fSink->disconnect(this);
-        fSink->stop();
-        fSink->deleteLater(); // Stop() may run inside one of the sink's own signals
-        fSink = nullptr;
-        fInput = nullptr;
+void TSoundLoop::Run() {
+    pthread_setname_np(pthread_self(), "sound output");
+    Connect();
+    while (!quit.load()) {
+        pa_mainloop_prepare(fMainLoop, WaitMicroseconds());
+        pa_mainloop_poll(fMainLoop);
+        pa_mainloop_dispatch(fMainLoop);
+        Step();
     }
-    fShared->playing.store(false);
+    CloseStream();
+    Disconnect();
 }
 
-void TSoundStream::Feed() {
-    if (!fSink)
-        return;
-    // The server asks for a whole buffer only when it has played everything it had: it ran dry.
-    // (Qt 6.4 reports a push-mode stream's underflow as the end of its data, not as an error.)
-    const qint64 bytesPerFrame = fFormat.bytesPerFrame();
-    const int frames = static_cast<int>(fSink->bytesFree() / bytesPerFrame);
-    if (fWritten > 0 && frames >= fSink->bufferSize() / bytesPerFrame)
-        fShared->underruns.fetch_add(1);
-    for (int left = frames; left > 0; left -= ChunkFrames)
-        Write(std::min(left, ChunkFrames));
-
-    // Off, and the silence after the fade has been heard through the whole buffer: close.
-    if (!fShared->listening.load() && fShared->generator.Silent()) {
-        if (!fSilentFor.isValid())
-            fSilentFor.start();
-        else if (fSilentFor.elapsed() > 2 * BufferMs)
-            Stop();
-    } else {
-        fSilentFor.invalidate();
+void TSoundLoop::Step() {
+    if (const int asked = requests.load(); asked != fAnswers) {
+        fAnswers = asked;
+        fHeld = false;
+        if (!fContext)
+            Connect();
+        else if (fSubscribed)
+            QueryOutput();
+        // else still connecting: what comes of it answers
     }
+    if (fContext)
+        FollowContext();
+    if (fStream)
+        FollowStream();
+    if (fReady && !fHeld && !fStream && listening.load())
+        OpenStream();
+
+    const auto now = Clock::now();
+    if (fContextDeadline && now >= *fContextDeadline)
+        Drop(NoAnswer);
+    else if (fStreamDeadline && now >= *fStreamDeadline)
+        Drop(NoAnswer);
 }
 
-void TSoundStream::Write(int frames) {
-    fShared->generator.Process(std::span<float>(fMono.data(), static_cast<std::size_t>(frames)));
-    const int channels = fFormat.channelCount();
-    char* out = fBytes.data();
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            if (fFormat.sampleFormat() == QAudioFormat::Float) {
-                std::memcpy(out, &fMono[i], sizeof(float));
-                out += sizeof(float);
-            } else {
-                const auto v = static_cast<qint16>(std::lround(fMono[i] * 32767.0f));
-                std::memcpy(out, &v, sizeof v);
-                out += sizeof v;
-            }
+// Until the next deadline; without one, until libpulse or Wake() has something.
+int TSoundLoop::WaitMicroseconds() const {
+    std::optional<Clock::time_point> next;
+    for (const auto& at :
+         {fContextDeadline, fStreamDeadline,
+          fSilentSince ? std::optional(*fSilentSince + CloseAfterSilence) : std::nullopt})
+        if (at && (!next || *at < *next))
+            next = at;
+    if (!next)
+        return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(*next - Clock::now());
+    return static_cast<int>(std::clamp<std::chrono::microseconds::rep>(wait.count(), 0, 1000000));
+}
+
+void TSoundLoop::Connect() {
+    fContext = pa_context_new(pa_mainloop_get_api(fMainLoop), fName.c_str());
+    fSubscribed = false;
+    fPendingQueries = 0;
+    fContextDeadline = Clock::now() + AnswerTime;
+    if (fContext == nullptr ||
+        pa_context_connect(fContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        Drop(NoServer);
+}
+
+// Closes the socket; nothing waits for the server.
+void TSoundLoop::Disconnect() {
+    if (fContext == nullptr)
+        return;
+    pa_context_set_subscribe_callback(fContext, nullptr, nullptr);
+    pa_context_disconnect(fContext);
+    pa_context_unref(fContext);
+    fContext = nullptr;
+    fContextDeadline.reset();
+}
+
+void TSoundLoop::FollowContext() {
+    switch (pa_context_get_state(fContext)) {
+    case PA_CONTEXT_READY:
+        if (!fSubscribed) {
+            fSubscribed = true;
+            pa_context_set_subscribe_callback(fContext, &TSoundLoop::OnEvent, this);
+            if (pa_operation* op = pa_context_subscribe(
+                    fContext,
+                    static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
+                                                        PA_SUBSCRIPTION_MASK_SERVER),
+                    nullptr, nullptr))
+                pa_operation_unref(op);
+            QueryOutput();
         }
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        if (fSubscribed)
+            Drop(WentAway);
+        else
+            Drop(pa_context_errno(fContext) == PA_ERR_TIMEOUT ? NoAnswer : NoServer);
+        break;
+    default: // connecting
+        break;
     }
-    const qint64 bytes = fInput->write(fBytes.data(), out - fBytes.data());
-    const qint64 written = bytes > 0 ? bytes / fFormat.bytesPerFrame() : 0;
-    fWritten += written;
-    fShared->framesWritten.fetch_add(written);
+}
+
+// Asks for the default output; OnSink answers. Several may be under way: the last answer stands.
+void TSoundLoop::QueryOutput() {
+    pa_operation* op =
+        pa_context_get_sink_info_by_name(fContext, "@DEFAULT_SINK@", &TSoundLoop::OnSink, this);
+    if (op == nullptr)
+        return; // the context is failing; FollowContext reports it
+    pa_operation_unref(op);
+    ++fPendingQueries;
+    fContextDeadline = Clock::now() + AnswerTime;
+}
+
+void TSoundLoop::OnSink(pa_context*, const pa_sink_info* info, int eol, void* self) {
+    auto* loop = static_cast<TSoundLoop*>(self);
+    if (info != nullptr) {
+        loop->fFoundRate = static_cast<int>(info->sample_spec.rate);
+        return;
+    }
+    // The end of the answer; an error when there is no default output.
+    if (--loop->fPendingQueries == 0)
+        loop->fContextDeadline.reset();
+    loop->Found(eol < 0 ? 0 : loop->fFoundRate);
+    loop->fFoundRate = 0;
+}
+
+// A new or removed output, or another default: look again.
+void TSoundLoop::OnEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* self) {
+    const int facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const int kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER ||
+        (facility == PA_SUBSCRIPTION_EVENT_SINK && kind != PA_SUBSCRIPTION_EVENT_CHANGE))
+        static_cast<TSoundLoop*>(self)->QueryOutput();
+}
+
+void TSoundLoop::Found(int sampleRate) {
+    if (sampleRate <= 0) {
+        CloseStream();
+        fReady = false;
+        fHeld = true;
+        Report(TSoundOutput::TStatus::Unavailable, NoDevice, 0);
+        return;
+    }
+    fReady = true;
+    fHeld = false;
+    fSampleRate = sampleRate;
+    Report(TSoundOutput::TStatus::Ready, nullptr, sampleRate);
+}
+
+// The generator's own format, mono floats at the output's rate; the server converts it.
+void TSoundLoop::OpenStream() {
+    generator.Prepare(fSampleRate, ChunkFrames);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(fSampleRate), 1};
+    fStream = pa_stream_new(fContext, "Listen", &spec, nullptr);
+    if (fStream == nullptr)
+        return Fail(NoStream);
+    pa_stream_set_write_callback(fStream, &TSoundLoop::OnWrite, this);
+    pa_stream_set_underflow_callback(fStream, &TSoundLoop::OnUnderflow, this);
+    pa_buffer_attr buffer;
+    buffer.maxlength = static_cast<uint32_t>(-1);
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * PA_USEC_PER_MSEC, &spec));
+    buffer.prebuf = static_cast<uint32_t>(-1);
+    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(RequestMs * PA_USEC_PER_MSEC, &spec));
+    buffer.fragsize = static_cast<uint32_t>(-1);
+    // Latency as a whole, the server's own buffering included.
+    if (pa_stream_connect_playback(fStream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                   nullptr) < 0)
+        return Fail(NoStream);
+    fStreamPlayed = false;
+    fStreamDeadline = Clock::now() + AnswerTime;
+    fSilentSince.reset();
+    playing.store(true);
+}
+
+void TSoundLoop::FollowStream() {
+    const pa_stream_state_t state = pa_stream_get_state(fStream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        return Fail(fStreamPlayed ? Failed : NoStream);
+    // Off, and the silence after the fade has been heard through the whole buffer: close.
+    if (!listening.load() && generator.Silent()) {
+        if (!fSilentSince)
+            fSilentSince = Clock::now();
+        else if (Clock::now() - *fSilentSince >= CloseAfterSilence)
+            CloseStream();
+    } else {
+        fSilentSince.reset();
+    }
+}
+
+void TSoundLoop::CloseStream() {
+    if (fStream == nullptr)
+        return;
+    pa_stream_set_write_callback(fStream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(fStream, nullptr, nullptr);
+    pa_stream_disconnect(fStream);
+    pa_stream_unref(fStream);
+    fStream = nullptr;
+    fStreamDeadline.reset();
+    fSilentSince.reset();
+    playing.store(false);
+}
+
+// The server has room for bytes more. Rendered straight into its buffer; while it keeps asking,
+// it answers.
+void TSoundLoop::OnWrite(pa_stream*, std::size_t bytes, void* self) {
+    static_cast<TSoundLoop*>(self)->Feed(bytes);
+}
+
+void TSoundLoop::Feed(std::size_t bytes) {
+    fStreamPlayed = true;
+    fStreamDeadline = Clock::now() + AnswerTime;
+    while (bytes >= sizeof(float)) {
+        void* data = nullptr;
+        std::size_t size = bytes;
+        if (pa_stream_begin_write(fStream, &data, &size) < 0 || data == nullptr)
+            return;
+        const std::size_t frames = std::min(size, bytes) / sizeof(float);
+        if (frames == 0) {
+            pa_stream_cancel_write(fStream);
+            return;
+        }
+        auto* out = static_cast<float*>(data);
+        for (std::size_t done = 0; done < frames;) {
+            const std::size_t n = std::min<std::size_t>(ChunkFrames, frames - done);
+            generator.Process(std::span<float>(out + done, n));
+            done += n;
+        }
+        if (pa_stream_write(fStream, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) <
+            0)
+            return;
+        framesWritten.fetch_add(static_cast<qint64>(frames));
+        bytes -= frames * sizeof(float);
+    }
+}
+
+void TSoundLoop::OnUnderflow(pa_stream*, void* self) {
+    static_cast<TSoundLoop*>(self)->underruns.fetch_add(1);
+}
+
+// The server is gone or does not answer: everything goes, and the next request connects afresh.
+void TSoundLoop::Drop(const char* reason) {
+    CloseStream();
+    Disconnect();
+    fReady = false;
+    fHeld = true;
+    Report(TSoundOutput::TStatus::Unavailable, reason, 0);
+}
+
+// The stream failed on a working connection: it goes, the connection stays.
+void TSoundLoop::Fail(const char* reason) {
+    CloseStream();
+    fHeld = true;
+    Report(TSoundOutput::TStatus::Unavailable, reason, 0);
+}
+
+void TSoundLoop::Report(TSoundOutput::TStatus status, const char* reason, int sampleRate) {
+    const TReport report{status, reason, sampleRate, fAnswers};
+    if (fLastReport == report)
+        return;
+    fLastReport = report;
+    QMetaObject::invokeMethod(
+        &fOwner,
+        [owner = &fOwner, status, text = QString::fromUtf8(reason), sampleRate,
+         answers = fAnswers] { owner->Report(status, text, sampleRate, answers); },
+        Qt::QueuedConnection);
 }
 
 TSoundOutput::TSoundOutput(QObject* parent)
-    : QObject(parent), fShared(std::make_shared<TSoundShared>()), fThread(new QThread(this)),
-      fStream(new TSoundStream(fShared)) {
-    fThread->setObjectName("sound output");
-    fStream->moveToThread(fThread);
-    connect(fThread, &QThread::finished, fStream, &QObject::deleteLater);
-    connect(fStream, &TSoundStream::Reported, this, &TSoundOutput::Report);
-    fThread->start(QThread::TimeCriticalPriority);
-    QMetaObject::invokeMethod(fStream, &TSoundStream::Probe, Qt::QueuedConnection);
+    : QObject(parent), fLoop(std::make_unique<TSoundLoop>(*this)) {
+    fThread = std::thread([loop = fLoop.get()] { loop->Run(); });
 }
 
 TSoundOutput::~TSoundOutput() {
-    fThread->quit();
-    // A sound server that does not answer could hold the stream thread for ever; leave it
-    // running rather than block the program's exit. It only uses what it shares.
-    if (!fThread->wait(2000))
-        fThread->setParent(nullptr);
+    fLoop->quit.store(true);
+    fLoop->Wake();
+    fThread.join();
 }
 
 TToneGenerator& TSoundOutput::Generator() {
-    return fShared->generator;
+    return fLoop->generator;
 }
 
 void TSoundOutput::SetListening(bool on) {
-    if (on && fStatus == TStatus::Unavailable)
-        return;
-    fShared->listening.store(on);
-    fShared->generator.SetOn(on);
-    if (on)
-        QMetaObject::invokeMethod(fStream, &TSoundStream::Start, Qt::QueuedConnection);
+    fLoop->listening.store(on);
+    fLoop->generator.SetOn(on);
+    if (on && fStatus == TStatus::Unavailable) {
+        fLoop->requests.store(++fRequests);
+        fStatus = TStatus::Probing;
+        fReason.clear();
+        fSampleRate = 0;
+        emit StatusChanged();
+    }
+    fLoop->Wake();
 }
 
 bool TSoundOutput::Listening() const {
-    return fShared->listening.load();
+    return fLoop->listening.load();
 }
 bool TSoundOutput::Playing() const {
-    return fShared->playing.load();
+    return fLoop->playing.load();
 }
 int TSoundOutput::Underruns() const {
-    return fShared->underruns.load();
+    return fLoop->underruns.load();
 }
 qint64 TSoundOutput::FramesWritten() const {
-    return fShared->framesWritten.load();
+    return fLoop->framesWritten.load();
 }
 
-void TSoundOutput::Report(int status, const QString& reason, int sampleRate) {
-    fStatus = static_cast<TStatus>(status);
+// A report that answers an earlier request is stale: the stream thread is looking again.
+void TSoundOutput::Report(TStatus status, const QString& reason, int sampleRate, int answers) {
+    if (answers != fRequests)
+        return;
+    if (status == TStatus::Unavailable) {
+        fLoop->listening.store(false);
+        fLoop->generator.SetOn(false);
+    }
+    fStatus = status;
     fReason = reason;
     fSampleRate = sampleRate;
     emit StatusChanged();
 }
-
-#include "SoundOutput.moc"

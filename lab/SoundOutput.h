@@ -1,7 +1,8 @@
-// Plays the tone generator on the default sound output. The stream is fed from a thread of its
-// own, so a busy interface thread never starves it, and everything that may wait for the sound
-// server (finding the device, opening the stream) happens on that thread too: no call here blocks,
-// and nothing is shown to the user.
+// Plays the tone generator on the default output of the sound server (PulseAudio, or PipeWire's
+// pipewire-pulse). A thread of its own keeps the connection and feeds the stream, so a busy
+// interface thread never starves it; nothing on that thread waits for the server, so a server that
+// is stopped, killed or not yet started holds up neither the window nor the program's end. No
+// call here blocks, and nothing is shown to the user.
 #pragma once
 
 #include "signal/ToneGenerator.h"
@@ -9,10 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
-class QThread;
-class TSoundStream;
-struct TSoundShared;
+class TSoundLoop;
 
 class TSoundOutput : public QObject {
     Q_OBJECT
@@ -21,19 +21,23 @@ public:
 
     // Starts looking for an output at once; StatusChanged says when it knows.
     explicit TSoundOutput(QObject* parent = nullptr);
+    // Returns at once, whatever the sound server does.
     ~TSoundOutput() override;
 
     // Table, pitch, volume and filter, set from this object's thread while it plays or not.
     TToneGenerator& Generator();
 
     TStatus Status() const { return fStatus; }
-    // Why there is no sound, in words for the disabled "Listen"; empty unless Unavailable.
+    // Why there is no sound, in words for "Listen"; empty unless Unavailable.
     QString UnavailableReason() const { return fReason; }
     // The output's sample rate; 0 until Ready.
     int SampleRate() const { return fSampleRate; }
 
-    // On opens the stream if it is closed and fades in; off fades out, and the stream closes once
-    // the silence has played. Ignored while the output is unavailable.
+    // On opens the stream once an output is known and fades in; while none is known, it looks for
+    // one again first (Probing). When that fails, or the output fails while playing, Listen goes
+    // off and the status is Unavailable with the reason. Off fades out, and the stream closes once
+    // the silence has played. The output is looked for again by itself, too, when the server's
+    // outputs change.
     void SetListening(bool on);
     bool Listening() const;
     // The stream is open (it stays open a little after Listen off, for the fade to play).
@@ -47,12 +51,15 @@ signals:
     void StatusChanged();
 
 private:
-    void Report(int status, const QString& reason, int sampleRate);
+    friend class TSoundLoop;
+    // From the stream thread, queued: what it found, in answer to the request numbered answers.
+    void Report(TStatus status, const QString& reason, int sampleRate, int answers);
 
-    std::shared_ptr<TSoundShared> fShared;
-    QThread* fThread;
-    TSoundStream* fStream;
+    std::unique_ptr<TSoundLoop> fLoop;
+    std::thread fThread;
     TStatus fStatus = TStatus::Probing;
     QString fReason;
     int fSampleRate = 0;
+    // Looks for an output asked for from here; reports that answer an earlier one are stale.
+    int fRequests = 0;
 };

@@ -1,11 +1,15 @@
 """The signal lab beside the real window, under a window manager (openbox): F2 and the chart's menu
 open it, F2 hides it, it closes with the main window, a screen reader finds every control, and
 Listen plays the working table on a PulseAudio server of the test's own, recorded from its null
-sink's monitor and analysed."""
+sink's monitor and analysed. The server is stopped and killed as servers are: the program still
+closes at once, and Listen plays again once a server runs. Asked for, a pipe sink records Listen
+without a gap under load on every core."""
 
 import os
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -26,29 +30,55 @@ def setUpModule():
 
 
 class PulseServer:
-    """pulseaudio with one null sink, in a folder of its own, reached through PULSE_SERVER by
-    everything this process starts. As root it warns and runs."""
+    """pulseaudio with one sink named "lab", in a folder of its own, reached through PULSE_SERVER by
+    everything this process starts; as root it warns and runs. The sink is a null sink, or with
+    pipe=True a pipe sink that writes what it plays, in real time, to the FIFO `self.fifo`. It can
+    be stopped, killed and started again at the same socket."""
 
-    def __init__(self):
+    def __init__(self, pipe=False):
         self.folder = tempfile.mkdtemp(prefix="wawe-pulse-")
-        socket = os.path.join(self.folder, "native")
+        self.socket = os.path.join(self.folder, "native")
+        self.fifo = os.path.join(self.folder, "sound") if pipe else None
+        self.log = tempfile.TemporaryFile()
+        self.process = None
+        self.start()
+        os.environ["PULSE_SERVER"] = f"unix:{self.socket}"
+
+    def start(self):
         env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, PULSE_RUNTIME_PATH=self.folder,
                    HOME=self.folder)
-        self.log = tempfile.TemporaryFile()
+        if self.fifo:
+            sink = (f"--load=module-pipe-sink sink_name={SINK} file={self.fifo} format=s16le "
+                    f"rate={RATE} channels=1 use_system_clock_for_timing=yes")
+        else:
+            sink = f"--load=module-null-sink sink_name={SINK}"
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-             f"--load=module-native-protocol-unix auth-anonymous=1 socket={socket}",
-             f"--load=module-null-sink sink_name={SINK}"],
+             f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}", sink],
             env=env, stdout=self.log, stderr=self.log)
-        wait_for(lambda: os.path.exists(socket) or self.process.poll() is not None,
+        wait_for(lambda: os.path.exists(self.socket) or self.process.poll() is not None,
                  "the sound server's socket")
         if self.process.poll() is not None:
             self.log.seek(0)
             raise AssertionError(f"pulseaudio ended: {self.log.read().decode(errors='replace')}")
-        os.environ["PULSE_SERVER"] = f"unix:{socket}"
+
+    def stop(self):
+        """Stops the server as `kill -STOP` does: its socket stays, and nothing answers."""
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
+    def kill(self):
+        """Kills the server as a crash ends it. Its socket file stays; it goes here, so that
+        start() can wait for the next one's."""
+        self.process.kill()
+        self.process.wait(timeout=10)
+        os.remove(self.socket)
 
     def close(self):
         os.environ.pop("PULSE_SERVER", None)
+        self.resume()
         self.process.terminate()
         self.process.wait(timeout=10)
         self.log.close()
@@ -106,6 +136,9 @@ class Recorder:
         self.thread.join(timeout=5)
 
 
+# How Listen's description begins while no sound output is known.
+NO_OUTPUT_YET = ("Looking for a sound output", "No sound output")
+
 # Anything this loud is sound; the generator's silence is exact zeros.
 SOUND = 1e-3
 
@@ -161,15 +194,17 @@ class LabTest(unittest.TestCase):
     def listen(self):
         """The lab's "Listen", once the lab has found the sound output."""
         listen = self.lab_control("check box", "Listen")
-        wait_for(lambda: listen.enabled, f"Listen to be usable (it says {listen.description!r})")
+        wait_for(lambda: not listen.description.startswith(NO_OUTPUT_YET),
+                 f"a sound output (Listen says {listen.description!r})")
         return listen
 
-    def record(self, seconds=1.0, settle=0.5):
+    def record(self, seconds=1.0, settle=0.5, known=True):
         """Switches Listen on and returns `seconds` of what the sink plays, from `settle` seconds
-        after the sound began (past the fade-in and any late start of the sink)."""
+        after the sound began (past the fade-in and any late start of the sink). known: the lab
+        has found the sound output already; otherwise checking Listen looks for it."""
         recorder = Recorder()
         self.addCleanup(recorder.close)
-        self.listen().act("Toggle")
+        (self.listen() if known else self.lab_control("check box", "Listen")).act("Toggle")
 
         def enough():
             values, _ = recorder.samples()
@@ -245,6 +280,42 @@ class LabTest(unittest.TestCase):
         p.key("alt+F4")
         self.assertEqual(p.wait_for_exit(), 0, p.output())
 
+    def test_closing_with_the_sound_server_stopped_ends_with_status_0_within_a_second(self):
+        """With the sound server stopped (SIGSTOP), Listen on, then openbox's close of the main
+        window (Alt+F4): the program ends by itself with status 0 within a second of the key,
+        although the server never answers."""
+        p = self.program
+        self.open_lab()
+        listen = self.listen()
+        self.server.stop()
+        self.addCleanup(self.server.resume)
+        listen.act("Toggle")
+        wait_for(lambda: listen.checked, "Listen to be checked")
+        xdotool("windowactivate", "--sync", p.window)
+        pressed = time.monotonic()
+        p.key("alt+F4")
+        status = p.wait_for_exit()
+        closed_after = time.monotonic() - pressed
+        print(f"\nclosed {closed_after * 1000:.0f} ms after Alt+F4 with the server stopped")
+        self.assertEqual(status, 0, p.output())
+        self.assertLess(closed_after, 1.0)
+
+    def test_listen_plays_again_once_a_killed_server_runs_again(self):
+        """The sound server killed while the lab is open: Listen stays usable and says that there
+        is no sound output; once a server runs again, checking Listen plays, and the program was
+        not started again."""
+        self.open_lab()
+        listen = self.listen()
+        self.server.kill()
+        self.addCleanup(lambda: self.server.process.poll() is None or self.server.start())
+        wait_for(lambda: listen.description.startswith("No sound output"),
+                 f"Listen to say that there is no sound output (it says {listen.description!r})")
+        self.assertTrue(listen.enabled)
+        self.server.start()
+        _, sound = self.record(known=False)
+        fundamental, _ = levels(sound, 220, 2)
+        self.assertLess(abs(fundamental - 220) / 220, 0.005)
+
     def test_listen_plays_sqr_with_odd_harmonics_only_and_stops_at_once(self):
         """SQR at 220 Hz: the recorded fundamental is the pitch, the even harmonics lie at least
         30 dB below the odd ones, and Listen off is silent within 0.2 s."""
@@ -279,6 +350,125 @@ class LabTest(unittest.TestCase):
         self.assertLess(abs(fundamental - 220) / 220, 0.005)
         self.assertLess(harmonics[1], -40)
         self.assertLess(harmonics[2], -40)
+
+
+class PipeRecorder:
+    """Everything a pipe sink plays, read from its FIFO as the server writes it there in real time
+    (silence too, while nothing plays)."""
+
+    def __init__(self, fifo):
+        # The server holds the FIFO open for writing: this open does not wait.
+        self.file = open(fifo, "rb", buffering=0)
+        self.lock = threading.Lock()
+        self.data = bytearray()
+        self.reading = True
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        while self.reading and (chunk := self.file.read(65536)):
+            with self.lock:
+                self.data += chunk
+
+    def samples(self, start=0):
+        """The samples from the start'th on, in -1..1."""
+        with self.lock:
+            data = bytes(self.data[2 * start:len(self.data) // 2 * 2])
+        return numpy.frombuffer(data, dtype="<i2") / 32768.0
+
+    def count(self):
+        with self.lock:
+            return len(self.data) // 2
+
+    def close(self):
+        self.reading = False
+        self.thread.join(timeout=5)
+        self.file.close()
+
+
+def gaps(samples, shortest=RATE // 1000):
+    """The silences inside samples at least `shortest` samples long (a millisecond unless told),
+    as (first sample, length) pairs."""
+    loud = numpy.flatnonzero(numpy.abs(samples) > SOUND)
+    apart = numpy.diff(loud)
+    return [(int(loud[i] + 1), int(apart[i] - 1)) for i in numpy.flatnonzero(apart > shortest)]
+
+
+def sink_thread_real_time(server):
+    """Gives the pipe sink's thread the real-time priority pulseaudio gives the threads of the
+    sinks that play to sound cards (SCHED_RR 5; the pipe sink's thread keeps a normal one), so
+    that a gap says something about the program rather than about the test's server. False
+    where the system does not allow it."""
+    tasks = f"/proc/{server.process.pid}/task"
+    for tid in os.listdir(tasks):
+        with open(f"{tasks}/{tid}/comm") as comm:
+            if comm.read().strip() == "pipe-sink":
+                try:
+                    os.sched_setscheduler(int(tid), os.SCHED_RR, os.sched_param(5))
+                    return True
+                except PermissionError:
+                    return False
+    return False
+
+
+class ListenUnderLoadTest(unittest.TestCase):
+    """WAWE_LISTEN_SECONDS of Listen while busy loops at normal priority keep every core loaded,
+    recorded from a pipe sink, which (unlike a null sink's monitor) passes on the whole stream from
+    its first sample: no gap. A measurement of the machine as much as of the program, so it runs
+    only when asked for (`WAWE_LISTEN_SECONDS=60`)."""
+
+    @classmethod
+    def setUpClass(cls):
+        if "WAWE_LISTEN_SECONDS" not in os.environ:
+            raise unittest.SkipTest("a measurement: set WAWE_LISTEN_SECONDS to run it")
+        if shutil.which("pulseaudio") is None:
+            raise unittest.SkipTest("pulseaudio is not installed")
+        cls.server = PulseServer(pipe=True)
+        cls.real_time_sink = sink_thread_real_time(cls.server)
+        cls.recorder = PipeRecorder(cls.server.fifo)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.recorder.close()
+        cls.server.close()
+
+    def test_listen_under_load_on_every_core_has_no_gap(self):
+        seconds = float(os.environ["WAWE_LISTEN_SECONDS"])
+        settle = 0.1  # past the fade-in
+        p = Program()
+        self.addCleanup(p.close)
+        p.click(p.radio("SQR"))
+        wait_for(lambda: p.radio("SQR").checked, "SQR to be chosen")
+        p.key("F2")
+        lab = wait_for(lambda: p.accessible_window(LAB_TITLE), "the lab on the accessibility bus")
+        listen = p.find("check box", "Listen", lab)
+        wait_for(lambda: not listen.description.startswith(NO_OUTPUT_YET),
+                 f"a sound output (Listen says {listen.description!r})")
+
+        loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+                 for _ in range(os.cpu_count() or 1)]
+        for loop in loops:
+            self.addCleanup(loop.wait)
+            self.addCleanup(loop.kill)
+        start = self.recorder.count()
+        listen.act("Toggle")
+
+        def recorded():
+            samples = self.recorder.samples(start)
+            loud = numpy.flatnonzero(numpy.abs(samples) > SOUND)
+            first = loud[0] + int(settle * RATE) if len(loud) else None
+            if first is not None and len(samples) >= first + seconds * RATE:
+                return [samples[first:first + int(seconds * RATE)]]
+            return None
+
+        sound = wait_for(recorded, f"{seconds:g} s of sound", timeout=seconds + 30)[0]
+        found = gaps(sound)
+        sink = "real-time" if self.real_time_sink else "normal"
+        print(f"\n{seconds:g} s of Listen with {len(loops)} busy loops, the sink's thread at "
+              f"{sink} priority, load average {os.getloadavg()[0]:.1f}: {len(found)} gaps"
+              + "".join(f"\n  {first / RATE:.3f} s: {length / RATE * 1000:.1f} ms"
+                        for first, length in found[:20]))
+        self.assertEqual(found, [])
 
 
 if __name__ == "__main__":

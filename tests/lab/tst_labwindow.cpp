@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 
 Q_DECLARE_METATYPE(const TWaveTable*)
@@ -177,21 +178,39 @@ void TestLabWindow::curveFitsThePlot() {
     QVERIFY2(*high < plot.LeftAxis().Maximum(), qPrintable(QString::number(*high)));
 }
 
-// Run with PULSE_SERVER pointing nowhere: Listen is disabled and says why, to the eye and to a
-// screen reader, and nothing waits for it.
+// Run with PULSE_SERVER pointing nowhere: Listen stays usable and says why there is no sound, to
+// the eye and to a screen reader; checking it looks again, goes off when that fails too and says
+// why at once. Nothing waits for the server.
 void TestLabWindow::listenSaysWhyThereIsNoSound() {
     QVERIFY2(qEnvironmentVariable("PULSE_SERVER").startsWith("unix:/nonexistent"),
              "run by CTest with PULSE_SERVER pointing nowhere");
     Lab lab;
+    lab.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lab.window));
     auto* listen = lab.find<QCheckBox>("Listen");
-    QVERIFY(!listen->isEnabled());
-    QTRY_COMPARE(lab.window.Sound().Status(), TSoundOutput::TStatus::Unavailable);
-    QVERIFY(!listen->isEnabled());
+    TSoundOutput& sound = lab.window.Sound();
+    QTRY_COMPARE(sound.Status(), TSoundOutput::TStatus::Unavailable);
+    QVERIFY(listen->isEnabled());
     QVERIFY(!listen->isChecked());
-    const QString reason = lab.window.Sound().UnavailableReason();
+    const QString reason = sound.UnavailableReason();
     QVERIFY(reason.startsWith("No sound output"));
-    QCOMPARE(listen->toolTip(), reason);
-    QCOMPARE(QAccessible::queryAccessibleInterface(listen)->text(QAccessible::Description), reason);
+    const auto describes = [&] {
+        return listen->toolTip().startsWith(reason) &&
+               QAccessible::queryAccessibleInterface(listen)->text(QAccessible::Description) ==
+                   listen->toolTip();
+    };
+    QVERIFY(describes());
+
+    QTest::mouseClick(listen, Qt::LeftButton);
+    QVERIFY(listen->isChecked());
+    QCOMPARE(sound.Status(), TSoundOutput::TStatus::Probing);
+    QCOMPARE(listen->toolTip(), "Looking for a sound output");
+    QTRY_COMPARE(sound.Status(), TSoundOutput::TStatus::Unavailable);
+    QVERIFY(!listen->isChecked());
+    QVERIFY(listen->isEnabled());
+    QVERIFY(describes());
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), listen->toolTip());
 }
 
 void TestLabWindow::everyControlIsNamed() {
