@@ -189,7 +189,7 @@ class RandomInputTest(unittest.TestCase):
         self.step_once()
         points = chart_points(self.chart)
         x_min, x_max, y_min, y_max = chart_ranges(self.chart)
-        plot = find_plot_rect(p.settled_screenshot(self.chart.rect).pixels)
+        plot = find_plot_rect(p.settled_screenshot(self.chart).pixels)
         # Where the last point would be drawn, and whether that is clear of both edges: the clip
         # and the left axis line hide a point that lies within a pixel or two of an edge.
         def inside():
@@ -214,7 +214,7 @@ class RandomInputTest(unittest.TestCase):
                                      "are not in view")
         pointer = int(p.display())
         sample = TABLES[waveform][pointer]
-        shot = p.settled_screenshot(self.chart.rect)
+        shot = p.settled_screenshot(self.chart)
         x = int(round(plot.x_of(points - 1, x_min, x_max)))
         y = int(round(plot.y_of(sample, y_min, y_max)))
         near = trace_mask(shot.pixels)[max(0, y - 3):y + 4, max(0, x - 3):x + 4]

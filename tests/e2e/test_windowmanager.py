@@ -72,7 +72,7 @@ class WindowManagerTest(unittest.TestCase):
                  f"the client area to grow by 200 x 100 (it is {p.client_size()})")
         wait_for(lambda: chart.rect[2:] == (chart_rect[2] + 200, chart_rect[3] + 100),
                  f"the chart to grow by 200 x 100 (it is {chart.rect[2:]})")
-        grown = find_plot_rect(p.settled_screenshot(chart.rect).pixels)
+        grown = find_plot_rect(p.settled_screenshot(chart).pixels)
         self.assertEqual((grown.width, grown.height), (plot.width + 200, plot.height + 100))
         self.assertEqual(chart.rect[:2], chart_rect[:2])
         self.assertEqual(speed.rect, speed_rect)
@@ -103,13 +103,13 @@ class WindowManagerTest(unittest.TestCase):
 
         p.key("space")
         wait_for(lambda: not p.check_box("START  AUTO").checked, "stepping to stop")
-        before = p.settled_screenshot(p.chart().rect)
+        before = p.settled_screenshot(p.chart())
         self.assertTrue(trace_mask(before.pixels).any(), "the chart shows no trace")
         xdotool("windowminimize", "--sync", p.window)
         wait_for(lambda: not p.viewable(), "the window to be minimised")
         xdotool("windowactivate", "--sync", p.window)
         wait_for(p.viewable, "the window to be restored")
-        after = p.settled_screenshot(p.chart().rect)
+        after = p.settled_screenshot(p.chart())
         self.assertTrue(after.same_as(before), "the chart looks different after the restore")
 
 

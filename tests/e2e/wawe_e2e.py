@@ -416,11 +416,13 @@ class Program:
                      ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def resize(self, width, height):
-        """Asks for a client area of width x height and waits until the window has it."""
+        """Asks for a client area of width x height and waits until the window has it and the
+        program has handled that."""
         # Not --sync: it waits for a change, forever when the window has that size already.
         xdotool("windowsize", self.window, width, height)
         wait_for(lambda: self.client_size() == (width, height),
                  f"the window to take the size {width} x {height}")
+        self.served()  # and the program has laid itself out at it
 
     def frame_extents(self):
         """(left, right, top, bottom): the widths of the window manager's frame, as it states
@@ -552,12 +554,27 @@ class Program:
         image = self.desktop.grab((left, top, right, bottom))
         return Screenshot(numpy.asarray(image.convert("RGB")), (left, top))
 
-    def settled_screenshot(self, rect, timeout=5.0):
-        """A screenshot of rect once it has stopped changing: two grabs 100 ms apart agree."""
+    def served(self, calls=3):
+        """Returns once the program has answered calls on the accessibility bus, each made after
+        the answer to the one before. Input that was on its way to the program when the first
+        call was made has been handled by the second answer; a repaint that input asked for,
+        which Qt serves after the calls already waiting, by the third. Then what the program had
+        to draw has been handed to the display, however busy the machine is."""
+        for _ in range(calls):
+            self.frame.queryComponent().getExtents(_atspi().DESKTOP_COORDS)
+
+    def settled_screenshot(self, where, timeout=10.0):
+        """A screenshot of where (a control, or a rect as screenshot takes it) once it has stopped
+        changing: two grabs agree, with the program having served the accessibility bus in
+        between (not a fixed pause, which a busy program can sleep through with a repaint still
+        to come). A control's rect is read once the program has handled what came before, such
+        as a resize or a restore that moved the control on the screen."""
+        self.served()
+        rect = where.rect if isinstance(where, Control) else where
         shots = [self.screenshot(rect)]
 
         def settled():
-            time.sleep(0.1)
+            self.served()
             shots.append(self.screenshot(rect))
             return numpy.array_equal(shots[-1].pixels, shots[-2].pixels)
 
