@@ -19,6 +19,7 @@ struct TSoundShared {
     std::atomic<bool> listening{false};
     std::atomic<bool> playing{false};
     std::atomic<int> underruns{0};
+    std::atomic<int> busyMachineUnderruns{0};
     std::atomic<qint64> framesWritten{0};
 };
 
@@ -77,6 +78,8 @@ private:
     bool fAvailable = false;
 
     qint64 fWritten = 0; // since the stream opened
+    QElapsedTimer fSinceFeed;
+    qint64 fQueuedUs = 0; // what the last feed left queued, in microseconds of sound
     QElapsedTimer fSilentFor;
 
     std::vector<float> fMono;
@@ -155,10 +158,18 @@ void TSoundStream::Feed() {
     // (Qt 6.4 reports a push-mode stream's underflow as the end of its data, not as an error.)
     const qint64 bytesPerFrame = fFormat.bytesPerFrame();
     const int frames = static_cast<int>(fSink->bytesFree() / bytesPerFrame);
-    if (fWritten > 0 && frames >= fSink->bufferSize() / bytesPerFrame)
+    if (fWritten > 0 && frames >= fSink->bufferSize() / bytesPerFrame) {
         fShared->underruns.fetch_add(1);
+        // This thread was run more than a period late, or the server took what was queued
+        // faster than it plays, catching up after running late itself.
+        const qint64 sinceFeedUs = fSinceFeed.nsecsElapsed() / 1000;
+        if (sinceFeedUs > 2 * TickMs * 1000 || sinceFeedUs < fQueuedUs)
+            fShared->busyMachineUnderruns.fetch_add(1);
+    }
+    fSinceFeed.start();
     for (int left = frames; left > 0; left -= ChunkFrames)
         Write(std::min(left, ChunkFrames));
+    fQueuedUs = fFormat.durationForBytes(fSink->bufferSize() - fSink->bytesFree());
 
     // Off, and the silence after the fade has been heard through the whole buffer: close.
     if (!fShared->listening.load() && fShared->generator.Silent()) {
@@ -233,6 +244,9 @@ bool TSoundOutput::Playing() const {
 }
 int TSoundOutput::Underruns() const {
     return fShared->underruns.load();
+}
+int TSoundOutput::BusyMachineUnderruns() const {
+    return fShared->busyMachineUnderruns.load();
 }
 qint64 TSoundOutput::FramesWritten() const {
     return fShared->framesWritten.load();
