@@ -211,7 +211,7 @@ class LabTest(unittest.TestCase):
             return None
 
         sound, dropouts = wait_for(enough, f"{seconds:g} s of sound without a dropout, "
-                                   f"{settle:g} s after it began", timeout=20)
+                                   f"{settle:g} s after it began")
         if dropouts:
             print(f"\n{dropouts} dropouts before {seconds:g} s of sound without one")
         return recorder, sound

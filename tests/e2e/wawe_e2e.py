@@ -28,8 +28,9 @@ PROGRAM = os.environ.get("WAWE_PROGRAM") or os.path.join(
 XVFB_SCREEN = (1920, 1200)
 
 
-def wait_for(condition, what, timeout=10.0):
-    """Returns condition()'s first true value; fails after timeout seconds, naming what it awaited."""
+def wait_for(condition, what, timeout=30.0):
+    """Returns condition()'s first true value; fails after timeout seconds, naming what it awaited.
+    The timeout is for what never comes: a busy machine can take many times the usual while."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -217,7 +218,7 @@ def clipboard(target="UTF8_STRING"):
     """The desktop's clipboard, as its owner hands it over in the form target (an X target or a
     MIME type such as image/png), read with xclip."""
     return subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
-                          capture_output=True, check=True, timeout=10).stdout
+                          capture_output=True, check=True, timeout=30).stdout
 
 
 def _atspi():
@@ -364,7 +365,7 @@ class Program:
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
 
-    def wait_for_exit(self, timeout=10.0):
+    def wait_for_exit(self, timeout=30.0):
         """The program's exit status, once it has ended by itself."""
         try:
             return self.process.wait(timeout=timeout)
@@ -563,7 +564,7 @@ class Program:
         for _ in range(calls):
             self.frame.queryComponent().getExtents(_atspi().DESKTOP_COORDS)
 
-    def settled_screenshot(self, where, timeout=10.0):
+    def settled_screenshot(self, where, timeout=30.0):
         """A screenshot of where (a control, or a rect as screenshot takes it) once it has stopped
         changing: two grabs agree, with the program having served the accessibility bus in
         between (not a fixed pause, which a busy program can sleep through with a repaint still
