@@ -2,6 +2,7 @@
 
 #include "lab/SignalLab.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/IntervalTimer.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -20,6 +21,12 @@ int RunMainWindow(std::ostream& err) {
     }
     Form1 = form.get();
     new TSignalLab(*form); // owned by the window
+    // With the window gone the program ends, but the event loop winds down first, and a clock
+    // that is due then would still tick: the window's clocks stop the moment it closes.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, form.get(), [window = form.get()] {
+        for (TIntervalTimer* clock : window->findChildren<TIntervalTimer*>())
+            clock->SetEnabled(false);
+    });
     form->show();
     const int result = QApplication::exec();
     Form1 = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 #include <sstream>
@@ -71,8 +72,13 @@ void TestStartup::run() {
             Form1->cbAuto->SetChecked(true);
             started = true;
         }
-        if (!stepping || Form1->Series1->Count() > 3)
+        if (!stepping || Form1->Series1->Count() > 3) {
+            // The step clock falls due while the window closes, as it does now and then on a busy
+            // machine: the tick that is due must not run once the window is gone.
+            if (stepping)
+                QThread::msleep(2 * TIntervalTimer::MinimumPeriod);
             Form1->close();
+        }
     });
     user.start(5);
 

@@ -6,7 +6,7 @@ import unittest
 
 from chart_picture import find_plot_rect, trace_columns, trace_mask, trace_rows
 from wave_tables import sin_sample, sqr_sample
-from wawe_e2e import Program, chart_ranges, wait_for
+from wawe_e2e import Program, chart_points, chart_ranges, wait_for
 
 
 class ChartTest(unittest.TestCase):
@@ -17,19 +17,20 @@ class ChartTest(unittest.TestCase):
 
     def look(self):
         """The chart's picture once it has settled: (screenshot, plot rectangle, trace mask)."""
-        shot = self.program.settled_screenshot(self.chart.rect)
+        shot = self.program.settled_screenshot(self.chart)
         return shot, find_plot_rect(shot.pixels), trace_mask(shot.pixels)
 
-    def run_until(self, pointer):
-        """Starts stepping with the space bar and stops it once the pointer has passed pointer;
-        returns where it stopped."""
+    def run_until(self, points):
+        """Starts stepping with the space bar and stops it once the chart holds at least `points`
+        points; returns how many it holds then. How many steps come before the key that stops
+        it arrives depends on how busy the machine is."""
         p, auto = self.program, self.program.check_box("START  AUTO")
         p.key("space")
         wait_for(lambda: auto.checked, "stepping to start")
-        wait_for(lambda: int(p.display()) >= pointer, f"the pointer to pass {pointer}")
+        wait_for(lambda: chart_points(self.chart) >= points, f"the chart to hold {points} points")
         p.key("space")
         wait_for(lambda: not auto.checked, "stepping to stop")
-        return int(p.display())
+        return chart_points(self.chart)
 
     def assert_level(self, mask, plot, x_from, x_to, y, what):
         """The trace runs level at row y (within 2 pixels) over the columns x_from..x_to, leaving
@@ -70,26 +71,32 @@ class ChartTest(unittest.TestCase):
 
     def test_sqr_trace_runs_along_both_edges(self):
         """A run of SQR holds the bottom edge for the first half of the table and the top edge
-        from then on, joined by one vertical step; both levels are visible on the edges."""
+        from then on, joined by one vertical step; both levels are visible on the edges. Auto
+        Clear is off, so that the first sweep stays in view however far stepping runs before the
+        key that stops it arrives."""
         p = self.program
         p.click(p.radio("SQR"))
         wait_for(lambda: p.radio("SQR").checked, "SQR to be chosen")
-        stopped = self.run_until(150)
-        self.assertLess(stopped, 250, "stepping ran too far to see one sweep")
-        wait_for(lambda: f"{stopped} points" in self.chart.description,
-                 f"the chart to hold {stopped} points")
+        p.click(p.check_box("Auto Clear"))
+        wait_for(lambda: not p.check_box("Auto Clear").checked, "Auto Clear to be off")
+        points = self.run_until(150)
+        # One point a step since SQR emptied the chart, and the 8-bit pointer at the last one.
+        self.assertEqual(p.display(), str(points % 256))
 
         shot, plot, mask = self.look()
         x_of = lambda x: plot.x_of(x, 0, 255)  # noqa: E731
-        # The point X = k holds the Sample at table index k + 1: X = 127 is the first at 255.
+        # The point X = k holds the Sample at table index k + 1: X = 127 is the first at 255,
+        # and the top level runs on to the newest point or to the right edge, X = 255, where the
+        # pointer wraps to a Sample of 0.
         edge = 127
         self.assertEqual((sqr_sample(edge), sqr_sample(edge + 1)), (0, 255))
+        newest = min(points - 1, 255)
         self.assert_level(mask, plot, x_of(0), x_of(edge), plot.bottom, "the bottom level")
-        self.assert_level(mask, plot, x_of(edge), x_of(stopped - 1), plot.top, "the top level")
+        self.assert_level(mask, plot, x_of(edge), x_of(newest), plot.top, "the top level")
         rows = trace_rows(mask, x_of(edge))
         self.assertTrue(len(rows) and rows.min() <= plot.top + 1 and rows.max() >= plot.bottom - 1,
                         "no vertical step from the bottom to the top edge")
-        self.assertLessEqual(trace_columns(mask).max(), x_of(stopped - 1) + 3,
+        self.assertLessEqual(trace_columns(mask).max(), x_of(newest) + 3,
                              "the trace goes on past its newest point")
 
     def test_zoom_pan_and_wheel_then_back_to_the_same_picture(self):

@@ -115,7 +115,7 @@ class ChartMenuTest(unittest.TestCase):
         p = self.program
         p.click(p.button("+1"), repeat=30)
         wait_for(lambda: p.display() == "30", "the pointer to show 30")
-        shown = p.settled_screenshot(self.chart.rect)
+        shown = p.settled_screenshot(self.chart)
         self.choose("Copy picture")
         copied = numpy.asarray(Image.open(io.BytesIO(clipboard("image/png"))).convert("RGB"))
         x, y, width, height = self.chart.rect

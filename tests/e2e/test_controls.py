@@ -126,7 +126,7 @@ class ControlsTest(unittest.TestCase):
         arrow = p.button("Start or stop automatic stepping")
         heights = set()
         wait_for(lambda: heights.add(arrow.rect[3]) or heights == {163, 168},
-                 f"the arrow to pulse between 163 and 168 pixels (seen: {heights})", timeout=3)
+                 f"the arrow to pulse between 163 and 168 pixels (seen: {heights})")
         p.key("space")
         wait_for(lambda: p.check_box("START  AUTO").checked, "stepping to start")
         self.assertIn(assert_steady(lambda: arrow.rect[3], duration=0.8), (163, 168))

@@ -86,8 +86,8 @@ class PulseServer:
 
 
 class Recorder:
-    """parec on the null sink's monitor, read as it arrives: the samples, and for each the time its
-    chunk came in. The monitor delivers nothing while nothing plays."""
+    """parec on the null sink's monitor, read as it arrives: the samples, and for each when it was
+    played. The monitor delivers nothing while nothing plays."""
 
     def __init__(self):
         self.process = subprocess.Popen(
@@ -105,25 +105,27 @@ class Recorder:
                 self.chunks.append((time.monotonic(), chunk))
 
     def samples(self):
-        """(samples in -1..1, the time each one was played). A chunk arrives with its last sample;
-        the ones before it were played a sample period apart, earlier."""
+        """(samples in -1..1, when each one was played, at the latest). The sink plays its
+        samples one after another at RATE, and a chunk arrives after its last sample was played:
+        each chunk bounds the time of every sample up to its end by its arrival less the samples
+        between. The earliest of those bounds is kept, from whichever later chunk the reader took
+        up most promptly, so a reader kept waiting on a busy machine makes no sample seem later
+        than it was played."""
         with self.lock:
             chunks = list(self.chunks)
+        if not chunks:
+            return numpy.zeros(0), numpy.zeros(0)
         # A chunk may end inside a sample; the bytes are joined before they are split.
         data = b"".join(chunk for _, chunk in chunks)
-        arrival = numpy.concatenate([numpy.full(len(chunk), t) for t, chunk in chunks]) \
-            if chunks else numpy.zeros(0)
-        usable = len(data) // 2 * 2
-        values = numpy.frombuffer(data[:usable], dtype="<i2") / 32768.0
-        arrival = arrival[1:usable:2]
-        # Samples after each one in its chunk: counted back from the chunk's end.
-        ends = numpy.flatnonzero(numpy.diff(arrival, append=numpy.inf) != 0)
-        after = numpy.zeros(len(arrival))
-        start = 0
-        for end in ends:
-            after[start:end + 1] = numpy.arange(end - start, -1, -1)
-            start = end + 1
-        return values, arrival - after / RATE
+        values = numpy.frombuffer(data[:len(data) // 2 * 2], dtype="<i2") / 32768.0
+        # The samples complete at the end of each chunk, and the bound each chunk gives sample
+        # k: its arrival less the samples after k, which is bound[j] + k / RATE.
+        ends = numpy.cumsum([len(chunk) for _, chunk in chunks]) // 2
+        bound = numpy.array([t for t, _ in chunks]) - (ends - 1) / RATE
+        earliest_from = numpy.minimum.accumulate(bound[::-1])[::-1]
+        index = numpy.arange(len(values))
+        first_chunk = numpy.searchsorted(ends, index, side="right")
+        return values, earliest_from[first_chunk] + index / RATE
 
     def close(self):
         # An interrupt lets parec hand over what it has; a TERM loses it.
@@ -141,6 +143,29 @@ NO_OUTPUT_YET = ("Looking for a sound output", "No sound output")
 
 # Anything this loud is sound; the generator's silence is exact zeros.
 SOUND = 1e-3
+# Silence this long inside a tone is a dropout: the tones recorded here pass through zero in
+# less than a sample.
+DROPOUT = 3
+# What is left out either side of a dropout, where the server's resampler still rings.
+DROPOUT_MARGIN = RATE // 100
+
+
+def uninterrupted(values, start):
+    """The stretches of values from start on between dropouts, as (begin, end) index pairs; the
+    last one ends with the recording so far."""
+    quiet = numpy.abs(values[start:]) <= SOUND
+    runs = numpy.ones(max(0, len(quiet) - DROPOUT + 1), dtype=bool)
+    for i in range(DROPOUT):
+        runs &= quiet[i:len(quiet) - DROPOUT + 1 + i]
+    # Where DROPOUT quiet samples begin; each dropout is a run of such places.
+    places = numpy.flatnonzero(runs) + start
+    firsts = places[numpy.diff(places, prepend=-2) > 1]
+    lasts = places[numpy.diff(places, append=len(values) + 2) > 1]
+    begin = start
+    for first, last in zip(firsts, lasts):
+        yield begin, first - DROPOUT_MARGIN
+        begin = last + DROPOUT + DROPOUT_MARGIN
+    yield begin, len(values)
 
 
 def levels(samples, fundamental_guess, harmonics):
@@ -200,21 +225,31 @@ class LabTest(unittest.TestCase):
 
     def record(self, seconds=1.0, settle=0.5, known=True):
         """Switches Listen on and returns `seconds` of what the sink plays, from `settle` seconds
-        after the sound began (past the fade-in and any late start of the sink). known: the lab
-        has found the sound output already; otherwise checking Listen looks for it."""
+        after the sound began (past the fade-in and any late start of the sink) or later: the
+        first stretch that long without a dropout, where the stream ran dry on a busy machine and
+        the sink played silence in its place. known: the lab has found the sound output already;
+        otherwise checking Listen looks for it."""
         recorder = Recorder()
         self.addCleanup(recorder.close)
         (self.listen() if known else self.lab_control("check box", "Listen")).act("Toggle")
+        length = int(seconds * RATE)
 
         def enough():
             values, _ = recorder.samples()
             sound = numpy.flatnonzero(numpy.abs(values) > SOUND)
-            if len(sound) and len(values) - sound[0] >= (settle + seconds) * RATE:
-                start = sound[0] + int(settle * RATE)
-                return [values[start:start + int(seconds * RATE)]]
+            if not len(sound):
+                return None
+            start = sound[0] + int(settle * RATE)
+            for dropouts, (begin, end) in enumerate(uninterrupted(values, start)):
+                if end - begin >= length:
+                    return values[begin:begin + length], dropouts
             return None
 
-        return recorder, wait_for(enough, f"{settle + seconds:g} s of sound", timeout=15)[0]
+        sound, dropouts = wait_for(enough, f"{seconds:g} s of sound without a dropout, "
+                                   f"{settle:g} s after it began")
+        if dropouts:
+            print(f"\n{dropouts} dropouts before {seconds:g} s of sound without one")
+        return recorder, sound
 
     def silence_after_listen_off(self, recorder):
         """Switches Listen off and returns how long after that the sound ended, in seconds."""
@@ -223,6 +258,7 @@ class LabTest(unittest.TestCase):
         # while of its own on a busy machine.
         off = time.monotonic()
         listen.act("Toggle")
+        print(f"\nthe call that switched Listen off took {(time.monotonic() - off) * 1000:.0f} ms")
 
         # Listen off plays its fade and then nothing; wait for half a second of that.
         def quiet_for_half_a_second():

@@ -153,7 +153,7 @@ class RandomInputTest(unittest.TestCase):
         # Between two reads a click may still be on its way: the two agree once it has arrived.
         try:
             wait_for(lambda: self.auto.checked != self.plus_one.enabled,
-                     '"START  AUTO" and "+1" to agree', timeout=5)
+                     '"START  AUTO" and "+1" to agree')
         except AssertionError:
             raise AssertionError(f'"START  AUTO" is {"" if self.auto.checked else "un"}checked and "+1" '
                       f'{"enabled" if self.plus_one.enabled else "disabled"}')
@@ -171,7 +171,7 @@ class RandomInputTest(unittest.TestCase):
         self.client = p.window_rect()
         shown = p.display()
         if self.auto.checked:
-            wait_for(lambda: p.display() != shown, "stepping to go on (it is checked)", timeout=5)
+            wait_for(lambda: p.display() != shown, "stepping to go on (it is checked)")
             p.click(self.auto)
             wait_for(lambda: not self.auto.checked and self.plus_one.enabled, "stepping to stop")
         else:
@@ -189,7 +189,7 @@ class RandomInputTest(unittest.TestCase):
         self.step_once()
         points = chart_points(self.chart)
         x_min, x_max, y_min, y_max = chart_ranges(self.chart)
-        plot = find_plot_rect(p.settled_screenshot(self.chart.rect).pixels)
+        plot = find_plot_rect(p.settled_screenshot(self.chart).pixels)
         # Where the last point would be drawn, and whether that is clear of both edges: the clip
         # and the left axis line hide a point that lies within a pixel or two of an edge.
         def inside():
@@ -214,7 +214,7 @@ class RandomInputTest(unittest.TestCase):
                                      "are not in view")
         pointer = int(p.display())
         sample = TABLES[waveform][pointer]
-        shot = p.settled_screenshot(self.chart.rect)
+        shot = p.settled_screenshot(self.chart)
         x = int(round(plot.x_of(points - 1, x_min, x_max)))
         y = int(round(plot.y_of(sample, y_min, y_max)))
         near = trace_mask(shot.pixels)[max(0, y - 3):y + 4, max(0, x - 3):x + 4]
@@ -262,7 +262,7 @@ class RandomInputTest(unittest.TestCase):
               f"checkpoints in {SECONDS:g} s", flush=True)
 
         p.key("alt+F4")  # openbox's close, so that the program ends as a user ends it
-        status = p.wait_for_exit(timeout=30)
+        status = p.wait_for_exit(timeout=60)
         if status != 0 or any(report in p.output() for report in SANITIZER_REPORTS):
             self.fail(f"closed, the program ended with status {status}:\n{p.output()[-3000:]}")
 

@@ -38,7 +38,7 @@ class WaylandTest(unittest.TestCase):
                 wait_for(lambda: p.display() == str(count), f"the pointer to show {count}")
             wait_for(lambda: "11 points" in p.chart().description, "the chart to hold 11 points")
 
-            shot = p.settled_screenshot(p.chart().rect)
+            shot = p.settled_screenshot(p.chart())
             plot = find_plot_rect(shot.pixels)
             self.assertGreater(plot.width, 1000)
             self.assertGreater(plot.height, 350)

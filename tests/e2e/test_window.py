@@ -22,14 +22,14 @@ class WindowTest(unittest.TestCase):
         with Program() as p:
             chart, speed, chart_width = p.chart(), p.slider("Speed"), p.slider("Chart width")
             x, y, width, height = chart.rect
-            plot = find_plot_rect(p.settled_screenshot(chart.rect).pixels)
+            plot = find_plot_rect(p.settled_screenshot(chart).pixels)
             speed_rect, slider_rect = speed.rect, chart_width.rect
 
             p.resize(1177 + 200, 714 + 100)
             wait_for(lambda: p.client_size() == (1377, 814), "the window to take its new size")
             wait_for(lambda: chart.rect[2:] == (width + 200, height + 100),
                      f"the chart to grow by 200 x 100 (it is {chart.rect[2:]})")
-            grown = find_plot_rect(p.settled_screenshot(chart.rect).pixels)
+            grown = find_plot_rect(p.settled_screenshot(chart).pixels)
             self.assertEqual(grown.width, plot.width + 200)
             self.assertEqual(grown.height, plot.height + 100)
             self.assertEqual(chart.rect[:2], (x, y))

@@ -72,7 +72,7 @@ class WindowManagerTest(unittest.TestCase):
                  f"the client area to grow by 200 x 100 (it is {p.client_size()})")
         wait_for(lambda: chart.rect[2:] == (chart_rect[2] + 200, chart_rect[3] + 100),
                  f"the chart to grow by 200 x 100 (it is {chart.rect[2:]})")
-        grown = find_plot_rect(p.settled_screenshot(chart.rect).pixels)
+        grown = find_plot_rect(p.settled_screenshot(chart).pixels)
         self.assertEqual((grown.width, grown.height), (plot.width + 200, plot.height + 100))
         self.assertEqual(chart.rect[:2], chart_rect[:2])
         self.assertEqual(speed.rect, speed_rect)
@@ -91,25 +91,34 @@ class WindowManagerTest(unittest.TestCase):
         """Stepping goes on while the window is minimised and after it is restored; a chart that
         stands still shows the same picture after a minimise and a restore as before."""
         p = self.start()
+
+        def minimise():
+            placed = p.window_rect()
+            xdotool("windowminimize", "--sync", p.window)
+            wait_for(lambda: not p.viewable(), "the window to be minimised")
+            return placed
+
+        def restore(placed):
+            xdotool("windowactivate", "--sync", p.window)
+            wait_for(p.viewable, "the window to be restored")
+            # openbox shows the restore by moving the window from where it went when minimised.
+            wait_for(lambda: p.window_rect() == placed,
+                     f"the window to be back at {placed} (it is at {p.window_rect()})")
+
         self.start_stepping(p)
-        xdotool("windowminimize", "--sync", p.window)
-        wait_for(lambda: not p.viewable(), "the window to be minimised")
+        placed = minimise()
         self.assert_steps(p)
-        xdotool("windowactivate", "--sync", p.window)
-        wait_for(p.viewable, "the window to be restored")
+        restore(placed)
         self.assertTrue(p.check_box("START  AUTO").checked)
         self.assertFalse(p.button("+1").enabled)
         self.assert_steps(p)
 
         p.key("space")
         wait_for(lambda: not p.check_box("START  AUTO").checked, "stepping to stop")
-        before = p.settled_screenshot(p.chart().rect)
+        before = p.settled_screenshot(p.chart())
         self.assertTrue(trace_mask(before.pixels).any(), "the chart shows no trace")
-        xdotool("windowminimize", "--sync", p.window)
-        wait_for(lambda: not p.viewable(), "the window to be minimised")
-        xdotool("windowactivate", "--sync", p.window)
-        wait_for(p.viewable, "the window to be restored")
-        after = p.settled_screenshot(p.chart().rect)
+        restore(minimise())
+        after = p.settled_screenshot(p.chart())
         self.assertTrue(after.same_as(before), "the chart looks different after the restore")
 
 

@@ -28,8 +28,9 @@ PROGRAM = os.environ.get("WAWE_PROGRAM") or os.path.join(
 XVFB_SCREEN = (1920, 1200)
 
 
-def wait_for(condition, what, timeout=10.0):
-    """Returns condition()'s first true value; fails after timeout seconds, naming what it awaited."""
+def wait_for(condition, what, timeout=30.0):
+    """Returns condition()'s first true value; fails after timeout seconds, naming what it awaited.
+    The timeout is for what never comes: a busy machine can take many times the usual while."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -279,7 +280,7 @@ def clipboard(target="UTF8_STRING"):
     """The desktop's clipboard, as its owner hands it over in the form target (an X target or a
     MIME type such as image/png), read with xclip."""
     return subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
-                          capture_output=True, check=True, timeout=10).stdout
+                          capture_output=True, check=True, timeout=30).stdout
 
 
 def _atspi():
@@ -426,7 +427,7 @@ class Program:
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
 
-    def wait_for_exit(self, timeout=10.0):
+    def wait_for_exit(self, timeout=30.0):
         """The program's exit status, once it has ended by itself."""
         try:
             return self.process.wait(timeout=timeout)
@@ -474,11 +475,13 @@ class Program:
         return client_rect(self.window)
 
     def resize(self, width, height):
-        """Asks for a client area of width x height and waits until the window has it."""
+        """Asks for a client area of width x height and waits until the window has it and the
+        program has handled that."""
         # Not --sync: it waits for a change, forever when the window has that size already.
         xdotool("windowsize", self.window, width, height)
         wait_for(lambda: self.client_size() == (width, height),
                  f"the window to take the size {width} x {height}")
+        self.served()  # and the program has laid itself out at it
 
     def frame_extents(self):
         """(left, right, top, bottom): the widths of the window manager's frame, as it states
@@ -604,12 +607,27 @@ class Program:
         image = self.desktop.grab((left, top, right, bottom))
         return Screenshot(numpy.asarray(image.convert("RGB")), (left, top))
 
-    def settled_screenshot(self, rect, timeout=5.0):
-        """A screenshot of rect once it has stopped changing: two grabs 100 ms apart agree."""
+    def served(self, calls=3):
+        """Returns once the program has answered calls on the accessibility bus, each made after
+        the answer to the one before. Input that was on its way to the program when the first
+        call was made has been handled by the second answer; a repaint that input asked for,
+        which Qt serves after the calls already waiting, by the third. Then what the program had
+        to draw has been handed to the display, however busy the machine is."""
+        for _ in range(calls):
+            self.frame.queryComponent().getExtents(_atspi().DESKTOP_COORDS)
+
+    def settled_screenshot(self, where, timeout=30.0):
+        """A screenshot of where (a control, or a rect as screenshot takes it) once it has stopped
+        changing: two grabs agree, with the program having served the accessibility bus in
+        between (not a fixed pause, which a busy program can sleep through with a repaint still
+        to come). A control's rect is read once the program has handled what came before, such
+        as a resize or a restore that moved the control on the screen."""
+        self.served()
+        rect = where.rect if isinstance(where, Control) else where
         shots = [self.screenshot(rect)]
 
         def settled():
-            time.sleep(0.1)
+            self.served()
             shots.append(self.screenshot(rect))
             return numpy.array_equal(shots[-1].pixels, shots[-2].pixels)
 

@@ -5,6 +5,7 @@
 #include "tests/ui/ShownWindow.h"
 #include "ui/ChartMenu.h"
 #include "ui/CheckBox.h"
+#include "ui/IntervalTimer.h"
 #include "ui/RadioButton.h"
 #include "ui/TrackBar.h"
 #include "ui/Unit1.h"
@@ -89,6 +90,9 @@ void TestSignalLab::f2OpensAndHidesTheLab_data() {
 void TestSignalLab::f2OpensAndHidesTheLab() {
     QFETCH(bool, throughTheWindowSystem);
     Window w;
+    // The arrow's pulse changes its height every 300 ms, also while a key is being processed; it
+    // is held here, so that the places compared are the ones the lab leaves.
+    w->Timer2->SetEnabled(false);
     const auto f2 = [&](QWidget* window, bool repeat = false) {
         if (throughTheWindowSystem && !repeat)
             QTest::keyClick(window->windowHandle(), Qt::Key_F2);

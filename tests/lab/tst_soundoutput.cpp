@@ -156,11 +156,20 @@ void TestSoundOutput::onPrivateServer() {
     QVERIFY(output.SampleRate() > 0);
     QVERIFY(Plays(output));
 
-    // Longer than the buffer: fed from this thread, the stream would run dry here.
+    // This thread busy, without its event loop, for longer than the buffer lasts: fed from here,
+    // the stream would run dry. It stays busy until more than the buffer holds has been written
+    // meanwhile, which only the stream's own thread can have done, however long that takes on a
+    // busy machine.
+    const qint64 before = output.FramesWritten();
+    const qint64 moreThanTheBuffer = output.SampleRate() / 5; // 200 ms
+    const auto fedMeanwhile = [&] { return output.FramesWritten() - before >= moreThanTheBuffer; };
     QElapsedTimer busy;
     busy.start();
-    while (busy.elapsed() < 300) {
+    while ((busy.elapsed() < 300 || !fedMeanwhile()) && busy.elapsed() < 10000) {
     }
+    QVERIFY2(fedMeanwhile(), qPrintable(QStringLiteral("%1 frames written in %2 ms")
+                                            .arg(output.FramesWritten() - before)
+                                            .arg(busy.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(output.FramesWritten() >= 3 * output.SampleRate() / 2, 5000);
     QCOMPARE(output.Underruns(), 0);
 

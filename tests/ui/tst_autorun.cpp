@@ -25,10 +25,25 @@ namespace {
 // The window as the user finds it after start-up: shown, active, the chart focused.
 struct Window : ShownWindow {
     std::unique_ptr<QSignalSpy> toggles;
+    // The number of points at the moment the last of the handlers that toggle stepping (the
+    // check box's, the arrow's, the window's key-down) returned: what the toggle itself did,
+    // before any tick of a clock it started. Ticks can come while a test's own input is still
+    // being processed, however briefly the clock has been running.
+    int countWhenHandled = -1;
 
     Window() : ShownWindow(TWaitFor::Active) {
         form->Chart1->setFocus();
         toggles = std::make_unique<QSignalSpy>(form->cbAuto, &QCheckBox::toggled);
+        for (auto* onClick : {&form->cbAuto->OnClick, &form->Image1->OnClick})
+            *onClick = [this, handler = *onClick](QObject* Sender) {
+                handler(Sender);
+                countWhenHandled = count();
+            };
+        form->OnKeyDown = [this, handler = form->OnKeyDown](QObject* Sender, int& Key,
+                                                            Qt::KeyboardModifiers Shift) {
+            handler(Sender, Key, Shift);
+            countWhenHandled = count();
+        };
     }
 
     bool running() const { return form->cbAuto->Checked(); }
@@ -157,7 +172,7 @@ void TestAutoRun::eachWayTogglesOnce() {
     QCOMPARE(w.toggles->count(), 1);
     QVERIFY(w.running());
     QVERIFY(!w->Button1->isEnabled());
-    QCOMPARE(w.count(), 3); // starting makes no step
+    QCOMPARE(w.countWhenHandled, 3); // starting makes no step
     VERIFY_INVARIANT(w);
 
     toggle();
@@ -386,9 +401,13 @@ void TestAutoRun::quickTogglesMakeNoBurstOfSteps() {
         steps.push_back(watch.elapsed());
         step(Sender);
     };
-    for (int i = 0; i < 21; ++i)
+    // Read before each toggle: the last toggle's period begins no earlier than this, however
+    // long the toggle itself takes on a busy machine.
+    qint64 lastToggle = 0;
+    for (int i = 0; i < 21; ++i) {
+        lastToggle = watch.elapsed();
         w->Image1Click(w->Image1);
-    const qint64 lastToggle = watch.elapsed();
+    }
     QVERIFY(w.running());
     QCOMPARE(w.toggles->count(), 21);
     QCOMPARE(w.count(), 1);

@@ -25,7 +25,7 @@ namespace {
 
 // The window as the user finds it, shown and active.
 struct Window : ShownWindow {
-    Window() : ShownWindow(TWaitFor::Active) {}
+    Window() : ShownWindow(TWaitFor::Active, TPulse::Held) {}
     QWidget* child(const char* name) const {
         return form->findChild<QWidget*>(QString::fromLatin1(name));
     }

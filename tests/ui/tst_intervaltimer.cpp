@@ -155,20 +155,22 @@ void TestIntervalTimer::assigningAnotherValueRestartsThePeriod() {
     QFETCH(bool, viaEnabled);
     Clock clock;
     clock.timer.SetInterval(60);
-    clock.timer.SetEnabled(true);
+    // Each change is timed just before it is made: the period it starts begins no earlier, however
+    // long making it takes on a busy machine.
     double lastChange = clock.Now();
+    clock.timer.SetEnabled(true);
     std::vector<double> sinceChange;
     clock.during = [&] { sinceChange.push_back(clock.ticks.back() - lastChange); };
     int changes = 0;
     QTimer change;
     connect(&change, &QTimer::timeout, [&] {
+        lastChange = clock.Now();
         if (viaEnabled) {
             clock.timer.SetEnabled(false);
             clock.timer.SetEnabled(true);
         } else {
             clock.timer.SetInterval(clock.timer.Interval() == 60 ? 61 : 60);
         }
-        lastChange = clock.Now();
         if (++changes == 20)
             change.stop();
     });
