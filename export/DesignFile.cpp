@@ -52,7 +52,10 @@ const char* KeyOf(TDesignField field) {
 }
 
 [[noreturn]] void Refuse(const std::string& key, const std::string& detail) {
-    throw TDesignFileError("\"" + key + "\"" + detail);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal + a string.
+    std::string message = "\"";
+    message.append(key).append("\"").append(detail);
+    throw TDesignFileError(message);
 }
 
 std::string Shortest(double value) {
@@ -86,8 +89,10 @@ std::string Quoted(const QJsonValue& value) {
             return std::to_string(exact.toLongLong());
         return Shortest(value.toDouble());
     }
-    case QJsonValue::String:
-        return "\"" + Printable(value.toString()) + "\"";
+    case QJsonValue::String: {
+        std::string text = "\"";
+        return text.append(Printable(value.toString())).append("\"");
+    }
     case QJsonValue::Array:
         return "an array";
     case QJsonValue::Object:
