@@ -18,7 +18,8 @@ public:
     // The first eight levels in words, for the accessible description.
     QString Description() const;
 
-    QSize sizeHint() const override { return {640, 220}; }
+    QSize sizeHint() const override { return {480, 200}; }
+    QSize minimumSizeHint() const override { return {240, 90}; }
 
 protected:
     void DrawContent(QPainter& painter, const QRect& plot) override;

@@ -36,6 +36,8 @@ private:
     TForm1& fForm;
     std::unique_ptr<TMainWindowSource> fSource;
     QPointer<TLabWindow> fWindow;
+    // From the lab's first showing to its first exposure, while it is being placed.
+    bool fPlacing = false;
     // The key event last seen and its receiver, to tell a key-down from its handing on to the
     // receiver's parent.
     const QEvent* fLastKey = nullptr;
