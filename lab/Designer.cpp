@@ -14,8 +14,7 @@ void ScaleFilter(TDesignFields& fields, double fromClockHz) {
 
 } // namespace
 
-TDesigner::TDesigner(const TLabSource& source, QObject* parent)
-    : QObject(parent), fSource(source) {
+TDesigner::TDesigner(const TLabSource& source, QObject* parent) : QObject(parent), fSource(source) {
     TDesignFields fields = TDesign().Fields();
     fields.filterCutoffHz = StartCutoffPerClock * fields.clockHz;
     fDesign = TDesign(fields);

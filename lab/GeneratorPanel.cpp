@@ -36,8 +36,8 @@ struct TPresetRow {
 };
 
 constexpr TPresetRow Presets[] = {
-    {"Timer interrupt: 16-bit accumulator, 256 × 8-bit SIN at 32 kHz", TTableShape::Sin, 256, 8,
-     16, 32000, 440},
+    {"Timer interrupt: 16-bit accumulator, 256 × 8-bit SIN at 32 kHz", TTableShape::Sin, 256, 8, 16,
+     32000, 440},
     {"Audio-rate DDS: 16-bit accumulator, 32 × 4-bit SIN at 32 kHz", TTableShape::Sin, 32, 4, 16,
      32000, 1000},
     {"Microcontroller DDS: 24-bit accumulator, 1024 × 10-bit SIN at 1 MHz", TTableShape::Sin, 1024,
@@ -231,8 +231,7 @@ QString TGeneratorPanel::Refusal(const QString& field) const {
     return found == fRefusals.end() ? QString() : found->second->text();
 }
 
-void TGeneratorPanel::Apply(const QString& field,
-                            const std::function<void(TDesignFields&)>& edit) {
+void TGeneratorPanel::Apply(const QString& field, const std::function<void(TDesignFields&)>& edit) {
     try {
         fDesigner.Change(edit);
         ClearRefusals();
@@ -267,11 +266,12 @@ void TGeneratorPanel::CommitTuningWord() {
     const TDesign& design = fDesigner.Design();
     const std::optional<std::uint64_t> word = LabText::ParseWhole(typed);
     if (!word)
-        return RefuseAndShow(TuningCaption,
-                      QStringLiteral("Tuning word must be a whole number from 1 to %1; \"%2\" is "
-                                     "not.")
-                          .arg(LabText::Grouped((std::uint64_t{1} << design.AccumulatorBits()) - 1),
-                               typed.trimmed()));
+        return RefuseAndShow(
+            TuningCaption,
+            QStringLiteral("Tuning word must be a whole number from 1 to %1; \"%2\" is "
+                           "not.")
+                .arg(LabText::Grouped((std::uint64_t{1} << design.AccumulatorBits()) - 1),
+                     typed.trimmed()));
     if (*word == design.TuningWord())
         return ShowDesign(); // the same word, perhaps written otherwise
     try {
@@ -289,9 +289,10 @@ void TGeneratorPanel::CommitClock() {
     const QString typed = fClock->text();
     const std::optional<double> hz = LabText::ParseHertz(typed);
     if (!hz)
-        return RefuseAndShow(ClockCaption, QStringLiteral("Clock: \"%1\" is not a frequency; write a "
-                                                   "number of hertz, such as 32000 or 32 kHz.")
-                                        .arg(typed.trimmed()));
+        return RefuseAndShow(ClockCaption,
+                             QStringLiteral("Clock: \"%1\" is not a frequency; write a "
+                                            "number of hertz, such as 32000 or 32 kHz.")
+                                 .arg(typed.trimmed()));
     if (*hz == fDesigner.Design().ClockHz())
         return ShowDesign();
     const double from = fDesigner.Design().ClockHz();
@@ -307,10 +308,10 @@ void TGeneratorPanel::CommitOutputFrequency() {
     const std::optional<double> hz = LabText::ParseHertz(typed);
     const TDesign& design = fDesigner.Design();
     if (!hz || !(*hz > 0))
-        return RefuseAndShow(OutputCaption,
-                      QStringLiteral("Output frequency: \"%1\" is not a frequency above 0 Hz; "
-                                     "write a number of hertz, such as 440 or 1.5 kHz.")
-                          .arg(typed.trimmed()));
+        return RefuseAndShow(
+            OutputCaption, QStringLiteral("Output frequency: \"%1\" is not a frequency above 0 Hz; "
+                                          "write a number of hertz, such as 440 or 1.5 kHz.")
+                               .arg(typed.trimmed()));
     if (fRequestedHz == hz ||
         LabText::HertzAtResolution(*hz, design.ResolutionHz()) == fOutputFrequency->text())
         return ShowDesign(); // left as it was shown
@@ -354,19 +355,19 @@ void TGeneratorPanel::ShowDesign() {
 
     // The request stands only while the tuning word is the one it chose.
     if (fRequestedHz &&
-        design.TuningWord() != TDesign::NearestTuningWord(*fRequestedHz, design.ClockHz(),
-                                                          design.AccumulatorBits()))
+        design.TuningWord() !=
+            TDesign::NearestTuningWord(*fRequestedHz, design.ClockHz(), design.AccumulatorBits()))
         fRequestedHz.reset();
     if (fRequestedHz) {
         const double difference = actual - *fRequestedHz;
         const QString side =
-            difference == 0 ? QStringLiteral("exactly")
-                            : QStringLiteral("%1 %2 (%3 %)")
-                                  .arg(LabText::HertzAtResolution(std::fabs(difference),
-                                                                  design.ResolutionHz() / 100),
-                                       difference > 0 ? QStringLiteral("above")
-                                                      : QStringLiteral("below"),
-                                       LabText::Significant(100 * difference / *fRequestedHz, 2));
+            difference == 0
+                ? QStringLiteral("exactly")
+                : QStringLiteral("%1 %2 (%3 %)")
+                      .arg(LabText::HertzAtResolution(std::fabs(difference),
+                                                      design.ResolutionHz() / 100),
+                           difference > 0 ? QStringLiteral("above") : QStringLiteral("below"),
+                           LabText::Significant(100 * difference / *fRequestedHz, 2));
         fRequested->setText(
             QStringLiteral("Requested %1; tuning word %2 gives %3, %4")
                 .arg(LabText::Hertz(*fRequestedHz, 15), LabText::Grouped(design.TuningWord()),
@@ -377,9 +378,9 @@ void TGeneratorPanel::ShowDesign() {
         fRequested->hide();
     }
 
-    fFrequency->setText(QStringLiteral("Output frequency: ") +
-                        LabText::OutputFrequency(design, fDesigner.Following(),
-                                                 fDesigner.MainWindowStepping()));
+    fFrequency->setText(
+        QStringLiteral("Output frequency: ") +
+        LabText::OutputFrequency(design, fDesigner.Following(), fDesigner.MainWindowStepping()));
     fResolution->setText(QStringLiteral("Resolution: %1 (the clock / 2^%2)")
                              .arg(LabText::Hertz(design.ResolutionHz(), 6))
                              .arg(design.AccumulatorBits()));

@@ -64,8 +64,8 @@ void TLabPlot::paintEvent(QPaintEvent*) {
     painter.setFont(fLayout.Font());
     painter.setPen(palette().color(QPalette::WindowText));
     if (!fBottomTitle.isEmpty())
-        painter.drawText(QRect(plot.left(), height() - fLayout.Metrics().height() - 1,
-                               plot.width(), fLayout.Metrics().height()),
+        painter.drawText(QRect(plot.left(), height() - fLayout.Metrics().height() - 1, plot.width(),
+                               fLayout.Metrics().height()),
                          Qt::AlignCenter, fBottomTitle);
     if (!fLeftTitle.isEmpty()) {
         painter.save();
@@ -83,9 +83,9 @@ void TLabPlot::paintEvent(QPaintEvent*) {
     if (fZoomPan.Zooming()) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(QPoint(fZoomPan.X0(), fZoomPan.Y0()),
-                               QPoint(fZoomPan.X1(), fZoomPan.Y1()))
-                             .normalized());
+        painter.drawRect(
+            QRect(QPoint(fZoomPan.X0(), fZoomPan.Y0()), QPoint(fZoomPan.X1(), fZoomPan.Y1()))
+                .normalized());
     }
 }
 

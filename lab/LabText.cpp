@@ -44,17 +44,24 @@ QString HertzAtResolution(double hz, double resolutionHz) {
 }
 
 QString Duration(double seconds) {
+    // Days from two days on, hours from two hours, minutes from two minutes: "90 s" reads
+    // better than "1.5 min".
     struct TUnit {
+        double from;
         double seconds;
         const char* name;
     };
-    static constexpr TUnit units[] = {{365.25 * 86400, "years"}, {2 * 86400, "days"},
-                                      {2 * 3600, "h"},           {120, "min"},
-                                      {1, "s"},                  {1e-3, "ms"},
-                                      {1e-6, "µs"},              {1e-9, "ns"}};
+    static constexpr TUnit units[] = {{365.25 * 86400, 365.25 * 86400, "years"},
+                                      {2 * 86400, 86400, "days"},
+                                      {2 * 3600, 3600, "h"},
+                                      {120, 60, "min"},
+                                      {1, 1, "s"},
+                                      {1e-3, 1e-3, "ms"},
+                                      {1e-6, 1e-6, "µs"},
+                                      {0, 1e-9, "ns"}};
     const TUnit* unit = &units[std::size(units) - 1];
     for (const TUnit& candidate : units) {
-        if (seconds >= candidate.seconds) {
+        if (seconds >= candidate.from) {
             unit = &candidate;
             break;
         }
@@ -122,11 +129,11 @@ std::optional<std::uint64_t> ParseWhole(const QString& text) {
     std::uint64_t value = 0;
     bool beyond = false;
     for (const QChar c : digits) {
-        const int digit = c.isDigit()                                   ? c.digitValue()
-                          : base == 16 && c.toLower() >= QLatin1Char('a') &&
-                                  c.toLower() <= QLatin1Char('f')
-                              ? c.toLower().unicode() - 'a' + 10
-                              : -1;
+        const int digit =
+            c.isDigit() ? c.digitValue()
+            : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
+                ? c.toLower().unicode() - 'a' + 10
+                : -1;
         if (digit < 0 || digit >= base)
             return std::nullopt;
         if (value > (std::numeric_limits<std::uint64_t>::max() - unsigned(digit)) / unsigned(base))

@@ -89,8 +89,8 @@ TWaveTable EightBitTable(const TDesign& design) {
     const TCodeTable& codes = design.Table();
     const double scale = 255.0 / design.FullScale();
     for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<std::uint8_t>(
-            std::lround(codes[i * codes.size() / table.size()] * scale));
+        table[i] =
+            static_cast<std::uint8_t>(std::lround(codes[i * codes.size() / table.size()] * scale));
     return table;
 }
 
@@ -357,9 +357,9 @@ void TLabWindow::Analyse() {
     if (design.FilterCutoffHz()) {
         const double perClock = *design.FilterCutoffHz() / design.ClockHz();
         const TSpectrum filtered = FilteredSpectrum(table, TReconstructionFilter(perClock));
-        fFilteredThd->setText(QStringLiteral("THD: stairs %1, after the filter %2")
-                                  .arg(LabText::Thd(stairs.thdPercent),
-                                       LabText::Thd(filtered.thdPercent)));
+        fFilteredThd->setText(
+            QStringLiteral("THD: stairs %1, after the filter %2")
+                .arg(LabText::Thd(stairs.thdPercent), LabText::Thd(filtered.thdPercent)));
     } else {
         fFilteredThd->setText(
             QStringLiteral("THD: stairs %1, no filter").arg(LabText::Thd(stairs.thdPercent)));
@@ -387,7 +387,7 @@ void TLabWindow::ShowFilter() {
     const double perClock = *cutoff / design.ClockHz();
     fCutoff->setValue(qRound(perClock * CutoffScale));
     fCutoffValue->setText(QStringLiteral("%1 of the clock, %2")
-                              .arg(LabText::Significant(perClock, 2), LabText::Hertz(*cutoff, 4)));
+                              .arg(QString::number(perClock, 'f', 2), LabText::Hertz(*cutoff, 4)));
     fSound->Generator().SetCutoff(perClock);
     fSound->Generator().SetThroughFilter(fThroughFilter->isChecked());
 }
@@ -445,7 +445,8 @@ std::optional<QString> TLabWindow::SaveDesign(const QString& path) {
 
 // A box that does not block: the lab and the main window go on while it is open.
 void TLabWindow::ReportFileError(const QString& message) {
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("design file error"));
     box->setTextFormat(Qt::PlainText); // a file's text is never markup
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -455,8 +456,8 @@ void TLabWindow::ReportFileError(const QString& message) {
 
 void TLabWindow::ChooseAndOpen() {
     const QString filter = QStringLiteral("WAWETable designs (*.%1)").arg(DesignFile::Suffix);
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open design"),
-                                                      fFolder, filter);
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open design"), fFolder, filter);
     if (!path.isEmpty())
         OpenDesign(path);
 }

@@ -32,8 +32,8 @@ void DrawDense(QPainter& painter, const TChartAxis& x, const TChartAxis& y, doub
     std::vector<TColumn> columns(static_cast<std::size_t>(std::max(1, x.Length() + 1)));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double at = x0 + static_cast<double>(i) * step;
-        const auto column = static_cast<long long>(
-            std::floor((at - x.Minimum()) / x.Range() * x.Length()));
+        const auto column =
+            static_cast<long long>(std::floor((at - x.Minimum()) / x.Range() * x.Length()));
         if (column < 0 || column >= static_cast<long long>(columns.size()))
             continue;
         TColumn& c = columns[static_cast<std::size_t>(column)];
@@ -76,7 +76,7 @@ std::uint64_t TOutputPlot::DefaultClocks(const TDesign& design) {
     if (period <= WholePeriodClocks)
         return period;
     const double clocksPerPeriod = design.ClockHz() / design.OutputFrequencyHz();
-    return static_cast<std::uint64_t>(std::clamp(std::ceil(WindowPeriods * clocksPerPeriod), 64.0,
+    return static_cast<std::uint64_t>(std::clamp(std::round(WindowPeriods * clocksPerPeriod), 64.0,
                                                  static_cast<double>(WholePeriodClocks)));
 }
 
@@ -86,12 +86,12 @@ void TOutputPlot::SetDesign(const TDesign& design) {
     ResetRanges(0, static_cast<double>(DefaultClocks(design)), LowestFraction * full,
                 HighestFraction * full);
     Compute();
-    const QString span = design.PeriodClocks() <= WholePeriodClocks
-                             ? QStringLiteral("one period, %1 clocks")
-                                   .arg(LabText::Grouped(design.PeriodClocks()))
-                             : QStringLiteral("the first %1 clocks of a period of %2")
-                                   .arg(LabText::Grouped(DefaultClocks(design)),
-                                        LabText::Grouped(design.PeriodClocks()));
+    const QString span =
+        design.PeriodClocks() <= WholePeriodClocks
+            ? QStringLiteral("one period, %1 clocks").arg(LabText::Grouped(design.PeriodClocks()))
+            : QStringLiteral("the first %1 clocks of a period of %2")
+                  .arg(LabText::Grouped(DefaultClocks(design)),
+                       LabText::Grouped(design.PeriodClocks()));
     setAccessibleDescription(
         QStringLiteral("The DAC's codes as stairs over %1%2")
             .arg(span, design.FilterCutoffHz()

@@ -39,7 +39,8 @@ TClockWindow MakeClockWindow(const TDesign& design, std::uint64_t first, std::ui
 
     const TReconstructionFilter filter(*design.FilterCutoffHz() / design.ClockHz());
     const auto clock = filter.Stretch(1);
-    const double decayPerClock = 2 * std::numbers::pi * filter.CutoffPerStep() / std::numbers::sqrt2;
+    const double decayPerClock =
+        2 * std::numbers::pi * filter.CutoffPerStep() / std::numbers::sqrt2;
     // Enough clocks for a start-up to fall below 1e-12 of itself.
     const double settle = std::ceil(28 / decayPerClock);
     const std::uint64_t period = design.PeriodClocks();

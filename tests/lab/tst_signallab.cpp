@@ -158,12 +158,12 @@ void TestSignalLab::followsTheMainWindow() {
     // A change made before the lab first opens is there when it does.
     QTest::mouseClick(w->rbSqr, Qt::LeftButton);
     w.lab->Toggle();
-    QVERIFY2(w.harmonics().contains("2: below -120 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
+    QTRY_VERIFY2(w.harmonics().contains("2: below -120 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
     QCOMPARE(w.labText("frequency"),
              "Output frequency: stopped (0.39 Hz at 100 steps a second once started)");
 
     QTest::mouseClick(w->rbSaw, Qt::LeftButton);
-    QVERIFY2(w.harmonics().contains("2: -6.0 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
+    QTRY_VERIFY2(w.harmonics().contains("2: -6.0 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
     w->TrackBar1->SetPosition(1);
     QCOMPARE(w.labText("frequency"),
              "Output frequency: stopped (0.0078 Hz at 2 steps a second once started)");
