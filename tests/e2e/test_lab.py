@@ -206,7 +206,9 @@ class LabTest(unittest.TestCase):
         for role, name in [("check box", "Listen"), ("check box", "Through the filter"),
                            ("slider", "Filter cutoff"), ("slider", "Pitch"),
                            ("slider", "Volume"), ("chart", "Harmonics"),
-                           ("chart", "Reconstruction")]:
+                           ("chart", "Output"), ("chart", "Table"),
+                           ("check box", "Follow the main window"),
+                           ("push button", "Copy generator as C")]:
             p.find(role, name, lab)
         bars = p.find("chart", "Harmonics", lab).description
         for m in range(1, 9):
@@ -214,7 +216,7 @@ class LabTest(unittest.TestCase):
         self.assertIn("1: 0.0 dB", bars)
         self.assertEqual(p.find("slider", "Pitch", lab).value, 220)
         labels = [c.name for c in p.controls("label", lab)]
-        self.assertIn("Step rate for the pitch: 56320 steps a second for 220 Hz", labels)
+        self.assertIn("Step rate for the pitch: 56,320 steps a second for 220 Hz", labels)
 
         xdotool("windowactivate", "--sync", p.window)
         p.key("space")
