@@ -18,9 +18,8 @@ namespace {
 // leaves the window usable (a file's text is never markup) and on `err`.
 void OpenDesign(TForm1& form, TSignalLab& lab, const std::string& path, std::ostream& err) {
     try {
-        const TDesign design = OpenDesignFile(QString::fromLocal8Bit(path.c_str()));
-        lab.Show();
-        lab.Window()->Designer().SetDesign(design);
+        lab.Lab().Designer().SetDesign(OpenDesignFile(QString::fromLocal8Bit(path.c_str())));
+        lab.ShowOnceThePlaceIsKnown();
     } catch (const TDesignFileError& error) {
         err << "wawetable: " << error.what() << '\n';
         auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),

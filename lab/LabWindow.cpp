@@ -2,15 +2,15 @@
 
 #include "export/DesignFile.h"
 #include "export/GeneratorSource.h"
+#include "export/SpectrumText.h"
 #include "lab/Designer.h"
 #include "lab/GeneratorPanel.h"
-#include "lab/HarmonicsPlot.h"
 #include "lab/LabSource.h"
 #include "lab/LabText.h"
 #include "lab/OutputPlot.h"
 #include "lab/SoundOutput.h"
+#include "lab/SpectrumPlot.h"
 #include "lab/TablePlot.h"
-#include "signal/Harmonics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -98,7 +99,7 @@ TWaveTable EightBitTable(const TDesign& design) {
 
 TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window), fDesigner(new TDesigner(source, this)),
-      fSound(new TSoundOutput(this)) {
+      fSound(new TSoundOutput(this)), fSoundLines(std::make_unique<TLineSynth::TLines>()) {
     setObjectName(QStringLiteral("SignalLab"));
     setWindowTitle(QStringLiteral("Signal lab"));
     fAnalysis.setSingleShot(true);
@@ -117,6 +118,7 @@ TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
     TToneGenerator& tone = fSound->Generator();
     tone.SetPitch(Pitch());
     tone.SetVolume(Volume());
+    fSound->Synth().SetVolume(Volume());
     tone.SetThroughFilter(fThroughFilter->isChecked());
     Analyse();
     ShowPitch();
@@ -134,18 +136,47 @@ QWidget* TLabWindow::BuildGenerator() {
 }
 
 QWidget* TLabWindow::BuildSpectrum() {
-    fHarmonics = new THarmonicsPlot;
-    fHarmonics->setObjectName(QStringLiteral("harmonics"));
+    fSpectrumPlot = new TSpectrumPlot;
+    fSpectrumPlot->setObjectName(QStringLiteral("spectrum"));
+    fFloor = new QSpinBox;
+    fFloor->setObjectName(QStringLiteral("Floor"));
+    fFloor->setAccessibleName(QStringLiteral("Floor"));
+    fFloor->setRange(-300, -20);
+    fFloor->setSingleStep(10);
+    fFloor->setValue(int(TSpectrumPlot::StartFloorDb));
+    fFloor->setSuffix(QStringLiteral(" dB"));
+    fFloor->setKeyboardTracking(false);
+    fImages = MakeCheckBox(QStringLiteral("Images up to 3 × the clock"));
+    fImages->setAccessibleName(fImages->text());
+    fImages->setToolTip(QStringLiteral("The DAC's held output with the images of the clock, the "
+                                       "hold's sinc envelope and the filter's response"));
+    fCopySpectrum = MakeButton(QStringLiteral("Copy spectrum"), QStringLiteral("Copy spectrum"));
+    fCopySpectrum->setToolTip(QStringLiteral("The lines at or above the floor up to half the "
+                                             "clock, as tab-separated text"));
+    fPointed = MakeLabel(QStringLiteral("pointed"));
     fDc = MakeLabel(QStringLiteral("dc"));
+    fSfdr = MakeLabel(QStringLiteral("sfdr"));
+    fSinad = MakeLabel(QStringLiteral("sinad"));
     fThd = MakeLabel(QStringLiteral("thd"));
-    fHarmonics->SetTitles(QStringLiteral("Harmonic of the table"),
-                          QStringLiteral("dB relative to the fundamental"));
+    for (QLabel* label : {fPointed, fDc, fSfdr, fSinad, fThd})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* group = new QGroupBox(QStringLiteral("Spectrum"));
     auto* layout = new QGridLayout(group);
-    layout->addWidget(fHarmonics, 0, 0, 1, 2);
-    layout->addWidget(fDc, 1, 0);
-    layout->addWidget(fThd, 1, 1);
+    layout->addWidget(fSpectrumPlot, 0, 0, 1, 4);
+    layout->addWidget(fPointed, 1, 0, 1, 4);
+    auto* floorLabel = new QLabel(QStringLiteral("Floor"));
+    floorLabel->setBuddy(fFloor);
+    layout->addWidget(floorLabel, 2, 0);
+    layout->addWidget(fFloor, 2, 1);
+    layout->addWidget(fImages, 2, 2);
+    layout->addWidget(fCopySpectrum, 2, 3);
+    layout->addWidget(fSfdr, 3, 0, 1, 4);
+    layout->addWidget(fSinad, 4, 0, 1, 3);
+    layout->addWidget(fDc, 4, 3);
+    layout->addWidget(fThd, 5, 0, 1, 4);
     layout->setRowStretch(0, 1);
+    layout->setColumnStretch(2, 1);
     return group;
 }
 
@@ -162,18 +193,22 @@ QWidget* TLabWindow::BuildOutput() {
                          qRound(TToneGenerator::MaximumCutoff * CutoffScale),
                          qRound(TDesigner::StartCutoffPerClock * CutoffScale), 5);
     fCutoffValue = MakeLabel(QStringLiteral("cutoff"));
-    fFilteredThd = MakeLabel(QStringLiteral("filtered thd"));
+    fCutoffValue->setWordWrap(false);
 
     auto* group = new QGroupBox(QStringLiteral("Output"));
     auto* layout = new QGridLayout(group);
-    layout->addWidget(fOutput, 0, 0, 1, 3);
-    layout->addWidget(fTable, 1, 0, 1, 3);
-    layout->addWidget(fFilter, 2, 0, 1, 3);
-    AddSliderRow(layout, QStringLiteral("Filter cutoff"), fCutoff, fCutoffValue);
-    layout->addWidget(fFilteredThd, layout->rowCount(), 0, 1, 3);
+    layout->addWidget(fOutput, 0, 0, 1, 4);
+    layout->addWidget(fTable, 1, 0, 1, 4);
+    // One row: the filter, its cutoff and the cutoff in words.
+    layout->addWidget(fFilter, 2, 0);
+    auto* cutoffLabel = new QLabel(QStringLiteral("cutoff"));
+    cutoffLabel->setBuddy(fCutoff);
+    layout->addWidget(cutoffLabel, 2, 1);
+    layout->addWidget(fCutoff, 2, 2);
+    layout->addWidget(fCutoffValue, 2, 3);
     layout->setRowStretch(0, 3);
     layout->setRowStretch(1, 2);
-    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
     return group;
 }
 
@@ -264,10 +299,17 @@ void TLabWindow::ConnectControls() {
     });
     connect(fVolume, &QSlider::valueChanged, this, [this] {
         fSound->Generator().SetVolume(Volume());
+        fSound->Synth().SetVolume(Volume());
         ShowVolume();
     });
-    connect(fThroughFilter, &QCheckBox::toggled, this,
-            [this](bool through) { fSound->Generator().SetThroughFilter(through); });
+    connect(fThroughFilter, &QCheckBox::toggled, this, [this](bool through) {
+        fSound->Generator().SetThroughFilter(through);
+        ShowSound();
+    });
+    connect(fFloor, &QSpinBox::valueChanged, this, [this](int db) { fSpectrumPlot->SetFloor(db); });
+    connect(fImages, &QCheckBox::toggled, fSpectrumPlot, &TSpectrumPlot::SetImages);
+    connect(fSpectrumPlot, &TSpectrumPlot::PointedAt, fPointed, &QLabel::setText);
+    connect(fCopySpectrum, &QPushButton::clicked, this, &TLabWindow::CopySpectrum);
     connect(fListen, &QCheckBox::toggled, this, [this](bool on) { fSound->SetListening(on); });
     connect(fSound, &TSoundOutput::StatusChanged, this, &TLabWindow::ShowSoundStatus);
     connect(fOpen, &QPushButton::clicked, this, &TLabWindow::ChooseAndOpen);
@@ -335,9 +377,17 @@ void TLabWindow::AnalyseNow() {
     }
 }
 
+TSpectrumOptions TLabWindow::PlotOptions() {
+    TSpectrumOptions options;
+    options.maxLines = 20000;
+    options.imageMultiple = TSpectrumPlot::ImageClocks;
+    return options;
+}
+
 void TLabWindow::Analyse() {
     const TDesign& design = fDesigner->Design();
     ShowFilter();
+    ShowSound();
     if (fAnalysed && *fAnalysed == design)
         return;
     const bool sameGenerator = fAnalysed && [&] {
@@ -348,27 +398,78 @@ void TLabWindow::Analyse() {
     fAnalysed = design;
     ++fAnalysisCount;
 
-    const TWaveTable table = EightBitTable(design);
-    fSound->Generator().SetTable(table);
-    const TSpectrum stairs = StairsSpectrum(table);
-    fHarmonics->SetSpectrum(stairs);
-    fDc->setText(QStringLiteral("DC level: %1").arg(stairs.dc, 0, 'f', 1));
-    fThd->setText(QStringLiteral("THD: %1").arg(LabText::Thd(stairs.thdPercent)));
-    if (design.FilterCutoffHz()) {
-        const double perClock = *design.FilterCutoffHz() / design.ClockHz();
-        const TSpectrum filtered = FilteredSpectrum(table, TReconstructionFilter(perClock));
-        fFilteredThd->setText(
-            QStringLiteral("THD: stairs %1, after the filter %2")
-                .arg(LabText::Thd(stairs.thdPercent), LabText::Thd(filtered.thdPercent)));
-    } else {
-        fFilteredThd->setText(
-            QStringLiteral("THD: stairs %1, no filter").arg(LabText::Thd(stairs.thdPercent)));
-    }
+    fSound->Generator().SetTable(EightBitTable(design));
+    fSpectrum = AnalyseSpectrum(design, PlotOptions());
+    fSpectrumPlot->SetSpectrum(fSpectrum, design.FilterCutoffHz(), sameGenerator);
+    ShowSpectrum();
     if (sameGenerator)
         fOutput->SetFilter(design);
     else
         fOutput->SetDesign(design);
     fTable->SetDesign(design);
+}
+
+namespace {
+
+QString Db(const THarmonicDistortion& distortion) {
+    return distortion.thdDb ? QString::number(*distortion.thdDb, 'f', 1) + QStringLiteral(" dB")
+                            : QStringLiteral("none");
+}
+
+} // namespace
+
+void TLabWindow::ShowSpectrum() {
+    const TExactSpectrum& s = fSpectrum;
+    const double spacing = s.clockHz / static_cast<double>(s.periodClocks);
+    fDc->setText(QStringLiteral("DC: %1 of 0 .. %2")
+                     .arg(QString::number(s.dc, 'g', 6))
+                     .arg(fDesigner->Design().FullScale()));
+    if (s.spur)
+        fSfdr->setText(QStringLiteral("SFDR: %1 dB, to the spur at %2, %3")
+                           .arg(QString::number(s.sfdrDb, 'f', 2),
+                                LabText::HertzAtResolution(s.spur->frequency.hz, spacing),
+                                QString::fromStdString(LineOriginText(s.spur->origin))));
+    else
+        fSfdr->setText(QStringLiteral("SFDR: no spur at all"));
+    fSinad->setText(s.sinadDb ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
+                                    .arg(QString::number(*s.sinadDb, 'f', 2),
+                                         QString::number(*s.enobBits, 'f', 2))
+                              : QStringLiteral("SINAD: no fundamental"));
+    // The codes' THD up to half the clock; the held output's and the filter's up to the images'
+    // band, which counts the images at multiples of the output frequency.
+    fThd->setText(
+        QStringLiteral("THD: codes %1, held %2%3")
+            .arg(LabText::Thd(s.codes.thdPercent), LabText::Thd(s.held.thdPercent),
+                 fDesigner->Design().FilterCutoffHz()
+                     ? QStringLiteral(", after the filter ") + LabText::Thd(s.output.thdPercent)
+                     : QString()));
+    fThd->setToolTip(QStringLiteral("In dB: codes %1, held %2, after the filter %3")
+                         .arg(Db(s.codes), Db(s.held), Db(s.output)));
+}
+
+// While following, Listen plays the table at the pitch, as the lab always has: the main window's
+// step rate is far below hearing. The lab's own design plays itself.
+void TLabWindow::ShowSound() {
+    const bool design = !fDesigner->Following();
+    fSound->SetPlaysDesign(design);
+    fPitch->setEnabled(!design);
+    fListen->setToolTip(fSound->Status() == TSoundOutput::TStatus::Ready
+                            ? design ? QStringLiteral("Play the design as a microphone after the "
+                                                      "DAC would hear it")
+                                     : QStringLiteral("Play the table at the pitch below")
+                            : fListen->toolTip());
+    if (!design)
+        return;
+    const TDesign& current = fDesigner->Design();
+    const int rate = fSound->SampleRate() > 0 ? fSound->SampleRate() : 48000;
+    if (!fSoundAnalysed || !(*fSoundAnalysed == current) || rate != fSoundRate) {
+        fSoundAnalysed = current;
+        fSoundRate = rate;
+        fSoundSpectrum = AnalyseSpectrum(current, Listening::Options(current.ClockHz(), rate));
+    }
+    const bool through = fThroughFilter->isChecked() && current.FilterCutoffHz();
+    *fSoundLines = Listening::Lines(fSoundSpectrum, rate, through);
+    fSound->Synth().SetLines(*fSoundLines);
 }
 
 void TLabWindow::ShowFilter() {
@@ -415,7 +516,8 @@ void TLabWindow::ShowSoundStatus() {
         break;
     }
     fListen->setEnabled(why.isEmpty());
-    fListen->setToolTip(why.isEmpty() ? QStringLiteral("Play the table at the pitch below") : why);
+    fListen->setToolTip(why);
+    ShowSound(); // the output's sample rate decides the band, and the tooltip says what plays
     fListen->setAccessibleDescription(fListen->toolTip());
 }
 
@@ -473,6 +575,12 @@ void TLabWindow::ChooseAndSave() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
     SaveDesign(path);
+}
+
+void TLabWindow::CopySpectrum() {
+    AnalyseNow();
+    QApplication::clipboard()->setText(
+        QString::fromStdString(SpectrumText(fSpectrum, fSpectrumPlot->Floor())));
 }
 
 void TLabWindow::CopyGeneratorSource() {

@@ -7,18 +7,23 @@
 #pragma once
 
 #include "signal/Design.h"
+#include "signal/Spectrum.h"
+
+#include "signal/LineSynth.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class TDesigner;
 class TGeneratorPanel;
-class THarmonicsPlot;
+class TSpectrumPlot;
 class TLabSource;
 class TOutputPlot;
 class TSoundOutput;
@@ -54,6 +59,12 @@ public:
 
     // The analyses made so far: one per change of the design, however many changes came at once.
     int AnalysisCount() const { return fAnalysisCount; }
+    // The design's spectrum as the plot, the read-outs and "Copy spectrum" show it.
+    const TExactSpectrum& Spectrum() const { return fSpectrum; }
+    // The lines Listen plays of the lab's own design.
+    const TLineSynth::TLines& SoundLines() const { return *fSoundLines; }
+    // The analysis options for the plot: its lines, and the images up to three clocks.
+    static TSpectrumOptions PlotOptions();
     // Makes any analysis that is due now, rather than after the events of the moment.
     void AnalyseNow();
 
@@ -78,6 +89,8 @@ private:
     void ScheduleAnalysis();
     void Analyse();
     void ShowFilter();
+    void ShowSpectrum();
+    void ShowSound();
     void ShowPitch();
     void ShowVolume();
     void ShowSoundStatus();
@@ -86,25 +99,37 @@ private:
     void ChooseAndOpen();
     void ChooseAndSave();
     void CopyGeneratorSource();
+    void CopySpectrum();
 
     TDesigner* fDesigner;
     TSoundOutput* fSound;
     QTimer fAnalysis;
     std::optional<TDesign> fAnalysed;
+    TExactSpectrum fSpectrum;
+    // Listen's analysis of the lab's own design, made for the output's sample rate.
+    TExactSpectrum fSoundSpectrum;
+    std::optional<TDesign> fSoundAnalysed;
+    std::unique_ptr<TLineSynth::TLines> fSoundLines;
+    int fSoundRate = 0;
     int fAnalysisCount = 0;
     int fDensity = 0;
     QString fFolder; // where the last design file was opened or saved
 
     TGeneratorPanel* fGenerator;
-    THarmonicsPlot* fHarmonics;
+    TSpectrumPlot* fSpectrumPlot;
+    QSpinBox* fFloor;
+    QCheckBox* fImages;
+    QLabel* fPointed;
     QLabel* fDc;
+    QLabel* fSfdr;
+    QLabel* fSinad;
     QLabel* fThd;
+    QPushButton* fCopySpectrum;
     TOutputPlot* fOutput;
     TTablePlot* fTable;
     QCheckBox* fFilter;
     QSlider* fCutoff;
     QLabel* fCutoffValue;
-    QLabel* fFilteredThd;
     QLabel* fStepRate;
     QCheckBox* fListen;
     QCheckBox* fThroughFilter;

@@ -35,7 +35,7 @@ public:
     // The codes and the curve as drawn, over the clocks in view.
     const TClockWindow& Window() const { return fWindow; }
 
-    QSize sizeHint() const override { return {480, 200}; }
+    QSize sizeHint() const override { return {560, 200}; }
     QSize minimumSizeHint() const override { return {240, 90}; }
 
 protected:

@@ -57,11 +57,24 @@ void TSignalLab::Toggle() {
         Show();
 }
 
-void TSignalLab::Show() {
+TLabWindow& TSignalLab::Lab() {
     if (!fWindow) {
         fWindow = new TLabWindow(*fSource, &fForm);
         fPlacing = true; // the application's events pass this filter: it sees the first show
     }
+    return *fWindow;
+}
+
+void TSignalLab::ShowOnceThePlaceIsKnown() {
+    const QWindow* main = fForm.windowHandle();
+    if (main && main->isExposed())
+        Show();
+    else
+        fShowAtMainExposure = true;
+}
+
+void TSignalLab::Show() {
+    Lab();
     fWindow->show();
     fWindow->raise();
     fWindow->activateWindow();
@@ -86,10 +99,22 @@ void TSignalLab::Place() {
     const QRect placed = PlaceBeside(screen->availableGeometry(), main, fWindow->sizeHint(),
                                      fWindow->minimumSizeHint(), frame);
     fWindow->resize(placed.size());
-    native->setFramePosition(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    const QPoint frameAt = placed.topLeft() - QPoint(frame.left(), frame.top());
+    // Once mapped, a window is moved only where it is not yet in its place: a window manager
+    // may take a move of a framed window for its frame's and its client's both.
+    if (native->frameGeometry().topLeft() != frameAt)
+        native->setFramePosition(frameAt);
 }
 
 bool TSignalLab::eventFilter(QObject* watched, QEvent* event) {
+    if (fShowAtMainExposure && watched == fForm.windowHandle() && event->type() == QEvent::Expose &&
+        fForm.windowHandle()->isExposed()) {
+        fShowAtMainExposure = false;
+        // After the main window's own placement at this exposure, whose frame the lab's
+        // placement goes by.
+        QMetaObject::invokeMethod(this, &TSignalLab::Show, Qt::QueuedConnection);
+        return false;
+    }
     if (fPlacing && fWindow && watched == fWindow && event->type() == QEvent::Show) {
         // The native window exists from the show on.
         Place();

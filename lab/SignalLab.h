@@ -24,6 +24,10 @@ public:
     void Show();
     // Shows the lab, or hides it when it is shown.
     void Toggle();
+    // The lab window, made (not shown) if it is not yet.
+    TLabWindow& Lab();
+    // Shows the lab once the main window is on the screen with its frame, beside which it goes.
+    void ShowOnceThePlaceIsKnown();
     // The lab window; nullptr until it is first shown.
     TLabWindow* Window() const { return fWindow; }
 
@@ -38,6 +42,7 @@ private:
     QPointer<TLabWindow> fWindow;
     // From the lab's first showing to its first exposure, while it is being placed.
     bool fPlacing = false;
+    bool fShowAtMainExposure = false;
     // The key event last seen and its receiver, to tell a key-down from its handing on to the
     // receiver's parent.
     const QEvent* fLastKey = nullptr;

@@ -16,6 +16,7 @@
 // server that hangs at exit) still finds it.
 struct TSoundShared {
     TToneGenerator generator;
+    TLineSynth synth;
     std::atomic<bool> listening{false};
     std::atomic<bool> playing{false};
     std::atomic<int> underruns{0};
@@ -80,6 +81,7 @@ private:
     QElapsedTimer fSilentFor;
 
     std::vector<float> fMono;
+    std::vector<float> fLines;
     std::vector<char> fBytes;
 };
 
@@ -99,8 +101,10 @@ void TSoundStream::Probe() {
         return Fail(NoFormat);
 
     fMono.resize(ChunkFrames);
+    fLines.resize(ChunkFrames);
     fBytes.resize(static_cast<std::size_t>(ChunkFrames * fFormat.bytesPerFrame()));
     fShared->generator.Prepare(fFormat.sampleRate(), ChunkFrames);
+    fShared->synth.Prepare(fFormat.sampleRate(), ChunkFrames);
     fAvailable = true;
     emit Reported(int(TSoundOutput::TStatus::Ready), QString(), fFormat.sampleRate());
     if (fShared->listening.load())
@@ -112,6 +116,7 @@ void TSoundStream::Fail(const char* reason) {
     fAvailable = false;
     fShared->listening.store(false);
     fShared->generator.SetOn(false);
+    fShared->synth.SetOn(false);
     emit Reported(int(TSoundOutput::TStatus::Unavailable), QString::fromUtf8(reason), 0);
 }
 
@@ -129,6 +134,7 @@ void TSoundStream::Start() {
             Fail(Failed);
     });
     fShared->generator.Reset();
+    fShared->synth.Reset();
     fWritten = 0;
     fSilentFor.invalidate();
     fShared->playing.store(true);
@@ -161,7 +167,7 @@ void TSoundStream::Feed() {
         Write(std::min(left, ChunkFrames));
 
     // Off, and the silence after the fade has been heard through the whole buffer: close.
-    if (!fShared->listening.load() && fShared->generator.Silent()) {
+    if (!fShared->listening.load() && fShared->generator.Silent() && fShared->synth.Silent()) {
         if (!fSilentFor.isValid())
             fSilentFor.start();
         else if (fSilentFor.elapsed() > 2 * BufferMs)
@@ -172,7 +178,11 @@ void TSoundStream::Feed() {
 }
 
 void TSoundStream::Write(int frames) {
-    fShared->generator.Process(std::span<float>(fMono.data(), static_cast<std::size_t>(frames)));
+    const auto count = static_cast<std::size_t>(frames);
+    fShared->generator.Process(std::span<float>(fMono.data(), count));
+    fShared->synth.Process(std::span<float>(fLines.data(), count));
+    for (std::size_t i = 0; i < count; ++i)
+        fMono[i] = std::clamp(fMono[i] + fLines[i], -1.0f, 1.0f);
     const int channels = fFormat.channelCount();
     char* out = fBytes.data();
     for (int i = 0; i < frames; ++i) {
@@ -216,11 +226,26 @@ TToneGenerator& TSoundOutput::Generator() {
     return fShared->generator;
 }
 
+TLineSynth& TSoundOutput::Synth() {
+    return fShared->synth;
+}
+
+void TSoundOutput::SetPlaysDesign(bool design) {
+    fPlaysDesign = design;
+    SwitchOn();
+}
+
+void TSoundOutput::SwitchOn() {
+    const bool on = fShared->listening.load();
+    fShared->generator.SetOn(on && !fPlaysDesign);
+    fShared->synth.SetOn(on && fPlaysDesign);
+}
+
 void TSoundOutput::SetListening(bool on) {
     if (on && fStatus == TStatus::Unavailable)
         return;
     fShared->listening.store(on);
-    fShared->generator.SetOn(on);
+    SwitchOn();
     if (on)
         QMetaObject::invokeMethod(fStream, &TSoundStream::Start, Qt::QueuedConnection);
 }

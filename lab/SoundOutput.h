@@ -1,9 +1,10 @@
-// Plays the tone generator on the default sound output. The stream is fed from a thread of its
-// own, so a busy interface thread never starves it, and everything that may wait for the sound
-// server (finding the device, opening the stream) happens on that thread too: no call here blocks,
-// and nothing is shown to the user.
+// Plays the tone generator (the table at a pitch) or the line synthesiser (the design itself) on
+// the default sound output. The stream is fed from a thread of its own, so a busy interface thread
+// never starves it, and everything that may wait for the sound server (finding the device, opening
+// the stream) happens on that thread too: no call here blocks, and nothing is shown to the user.
 #pragma once
 
+#include "signal/LineSynth.h"
 #include "signal/ToneGenerator.h"
 
 #include <QObject>
@@ -25,6 +26,12 @@ public:
 
     // Table, pitch, volume and filter, set from this object's thread while it plays or not.
     TToneGenerator& Generator();
+    // The design's lines and the volume, likewise.
+    TLineSynth& Synth();
+    // Which of the two Listen plays: the design's lines, or the table at the pitch. The other
+    // fades out as this one fades in.
+    void SetPlaysDesign(bool design);
+    bool PlaysDesign() const { return fPlaysDesign; }
 
     TStatus Status() const { return fStatus; }
     // Why there is no sound, in words for the disabled "Listen"; empty unless Unavailable.
@@ -48,6 +55,7 @@ signals:
 
 private:
     void Report(int status, const QString& reason, int sampleRate);
+    void SwitchOn();
 
     std::shared_ptr<TSoundShared> fShared;
     QThread* fThread;
@@ -55,4 +63,5 @@ private:
     TStatus fStatus = TStatus::Probing;
     QString fReason;
     int fSampleRate = 0;
+    bool fPlaysDesign = false;
 };

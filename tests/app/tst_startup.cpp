@@ -94,6 +94,8 @@ void TestStartup::run() {
             return;
         if (auto* lab = Form1->findChild<TLabWindow*>(); lab && lab->isVisible())
             labLength = int(lab->Design().TableLength());
+        if (labTableLength > 0 && labLength == 0)
+            return; // the lab shows once the window is on the screen
         if (stepping && !started) {
             const auto step = Form1->Timer1->OnTimer;
             Form1->Timer1->OnTimer = [step, &ticksAfterClose](QObject* Sender) {

@@ -1,13 +1,14 @@
 #include "export/DesignFile.h"
 #include "export/GeneratorSource.h"
+#include "export/SpectrumText.h"
 #include "lab/Designer.h"
 #include "lab/GeneratorPanel.h"
-#include "lab/HarmonicsPlot.h"
 #include "lab/LabSource.h"
 #include "lab/LabText.h"
 #include "lab/LabWindow.h"
 #include "lab/OutputPlot.h"
 #include "lab/SoundOutput.h"
+#include "lab/SpectrumPlot.h"
 #include "lab/TablePlot.h"
 
 #include <QAccessible>
@@ -71,13 +72,13 @@ struct Lab {
     QString refusal(const char* field) const {
         return find<TGeneratorPanel>("generator")->Refusal(QString::fromLatin1(field));
     }
-    QString harmonics() const {
-        return QAccessible::queryAccessibleInterface(find<THarmonicsPlot>("harmonics"))
+    QString spectrum() const {
+        return QAccessible::queryAccessibleInterface(find<TSpectrumPlot>("spectrum"))
             ->text(QAccessible::Description);
     }
-    // The filtered THD as shown, in percent.
+    // The THD after the filter as shown, in percent.
     double filteredThd() const {
-        const QString shown = text("filtered thd");
+        const QString shown = text("thd");
         return shown.section(QStringLiteral("after the filter "), 1).section(' ', 0, 0).toDouble();
     }
 };
@@ -123,32 +124,40 @@ void TestLabWindow::initTestCase() {
 void TestLabWindow::showsTheTable_data() {
     QTest::addColumn<const TWaveTable*>("table");
     QTest::addColumn<QString>("dc");
-    QTest::addColumn<QString>("firstHarmonics");
-    // SQR: odd harmonics at 1/m (times the hold's sinc), no even ones. SAW: every harmonic at
-    // 1/m. TRI: odd ones at 1/m^2.
-    QTest::newRow("SQR")
-        << &SqrTable << "DC level: 127.5"
-        << "1: 0.0 dB, 2: below -120 dB, 3: -9.5 dB, 4: below -120 dB, 5: -14.0 dB";
-    QTest::newRow("SAW") << &SawTable << "DC level: 127.5"
-                         << "1: 0.0 dB, 2: -6.0 dB, 3: -9.5 dB, 4: -12.0 dB, 5: -14.0 dB";
-    QTest::newRow("TRI")
-        << &TriTable << "DC level: 127.5"
-        << "1: 0.0 dB, 2: below -120 dB, 3: -19.1 dB, 4: below -120 dB, 5: -28.0 dB";
+    QTest::addColumn<QStringList>("lines");   // among the strongest, as the plot describes them
+    QTest::addColumn<QStringList>("missing"); // not among them
+    // The codes' spectrum: SQR's odd harmonics at 1/m, no even ones; SAW's every harmonic at 1/m
+    // (nearly: the table's steps); TRI's odd ones at 1/m^2.
+    QTest::newRow("SQR") << &SqrTable << "DC: 127.5 of 0 .. 255"
+                         << QStringList{"0.39 Hz fundamental 0.0 dBc",
+                                        "1.17 Hz table harmonic 3 -9.5 dBc",
+                                        "1.95 Hz table harmonic 5 -14.0 dBc"}
+                         << QStringList{"table harmonic 2 ", "table harmonic 4 "};
+    QTest::newRow("SAW") << &SawTable << "DC: 127.5 of 0 .. 255"
+                         << QStringList{"0.78 Hz table harmonic 2 -6.0 dBc",
+                                        "1.17 Hz table harmonic 3 -9.5 dBc"}
+                         << QStringList{};
+    QTest::newRow("TRI") << &TriTable << "DC: 127.5 of 0 .. 255"
+                         << QStringList{"1.17 Hz table harmonic 3 -19.1 dBc"}
+                         << QStringList{"table harmonic 2 "};
 }
 
-// The harmonics, as the bars' description reads them, and the DC level follow the source's table.
+// The spectrum, as the plot's description reads it, and the DC level follow the source's table.
 void TestLabWindow::showsTheTable() {
     QFETCH(const TWaveTable*, table);
     QFETCH(QString, dc);
-    QFETCH(QString, firstHarmonics);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, missing);
     Lab lab;
-    QVERIFY(!lab.harmonics().contains(firstHarmonics));
+    QVERIFY(!lab.spectrum().contains(lines.back()));
     lab.source.Set(*table, 1, false);
-    QTRY_VERIFY2(lab.harmonics().contains(firstHarmonics), qPrintable(lab.harmonics()));
-    QCOMPARE(lab.harmonics().count(" dB"), 8);
+    QTRY_VERIFY2(lab.spectrum().contains(lines.back()), qPrintable(lab.spectrum()));
+    for (const QString& line : lines)
+        QVERIFY2(lab.spectrum().contains(line), qPrintable(lab.spectrum()));
+    for (const QString& line : missing)
+        QVERIFY2(!lab.spectrum().contains(line), qPrintable(lab.spectrum()));
     QCOMPARE(lab.text("dc"), dc);
-    QVERIFY(lab.text("thd").startsWith("THD: "));
-    QVERIFY(lab.text("filtered thd").contains(lab.text("thd").mid(5)));
+    QVERIFY(lab.text("thd").startsWith("THD: codes "));
 }
 
 void TestLabWindow::frequencyFollowsSpeedAndRunState_data() {
@@ -195,8 +204,8 @@ void TestLabWindow::cutoffMovesTheFilteredThd() {
     lab.window.AnalyseNow();
     QCOMPARE(lab.text("cutoff"), "0.05 of the clock, 5 Hz");
     QCOMPARE(*lab.design().FilterCutoffHz(), 5.0);
-    QVERIFY2(lab.filteredThd() < wide / 2, qPrintable(lab.text("filtered thd")));
-    QCOMPARE(lab.text("thd"), stairs);
+    QVERIFY2(lab.filteredThd() < wide / 2, qPrintable(lab.text("thd")));
+    QCOMPARE(lab.text("thd").section(", after", 0, 0), stairs.section(", after", 0, 0));
     QVERIFY(lab.find<TOutputPlot>("output")->Window().curve != wideCurve);
 
     // Without the filter there is no curve, and nothing to listen through.
@@ -617,10 +626,12 @@ void TestLabWindow::everyControlIsNamed() {
     QCOMPARE(names, QStringList({"Accumulator bits",
                                  "Clock",
                                  "Copy generator as C",
+                                 "Copy spectrum",
                                  "DAC bits",
                                  "Filter cutoff",
+                                 "Floor",
                                  "Follow the main window",
-                                 "Harmonics",
+                                 "Images up to 3 × the clock",
                                  "Listen",
                                  "Open design",
                                  "Output",
@@ -629,6 +640,7 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Presets",
                                  "Reconstruction filter",
                                  "Save design",
+                                 "Spectrum",
                                  "Table",
                                  "Table",
                                  "Table length",
