@@ -16,15 +16,15 @@ void AppendFixed(std::string& text, double value, int decimals) {
     text.append(digits.data(), end);
 }
 
-// Decimals enough for lines one f_clk / K apart to differ in their last digit, and no more than a
-// double's 17 significant digits carry.
-int FrequencyDecimals(const TExactSpectrum& spectrum) {
-    const double spacing = spectrum.clockHz / static_cast<double>(spectrum.periodClocks);
-    const int needed = static_cast<int>(std::ceil(-std::log10(spacing))) + 1;
-    const double highest = spectrum.clockHz / 2;
-    const int integerDigits =
-        highest >= 1 ? static_cast<int>(std::floor(std::log10(highest))) + 1 : 1;
-    return std::clamp(needed, 0, std::max(0, 17 - integerDigits));
+// The shortest fixed-point text that reads back as the same double: neighbouring lines, at least
+// one f_clk / 2^48 apart, are different doubles, so their texts differ, and a frequency such as
+// 1015.625 Hz is written exactly.
+void AppendFrequency(std::string& text, double hz) {
+    std::array<char, 400> digits{};
+    const auto end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), hz, std::chars_format::fixed)
+            .ptr;
+    text.append(digits.data(), end);
 }
 
 } // namespace
@@ -58,10 +58,9 @@ std::string SpectrumText(const TExactSpectrum& spectrum, double floorDb) {
         return spectrum.lines[a].frequency.bin < spectrum.lines[b].frequency.bin;
     });
 
-    const int decimals = FrequencyDecimals(spectrum);
     for (const std::size_t i : shown) {
         const TSpectrumLine& line = spectrum.lines[i];
-        AppendFixed(text, line.frequency.hz, decimals);
+        AppendFrequency(text, line.frequency.hz);
         text += '\t';
         AppendFixed(text, line.levelDb, 3);
         text += '\t';
