@@ -13,5 +13,6 @@ std::string LineOriginText(const TLineOrigin& origin);
 // spectrum without a fundamental), then one line per line of the codes' spectrum from 0 to
 // f_clk / 2 whose level is at or above floorDb, by frequency: the frequency in the shortest text
 // that reads back as the same double (which tells neighbouring lines apart), the codes' level and
-// the level after the hold and the filter to 0.001 dB, and the origin. A '.' decimal point, no digit grouping, '\n' after every line.
+// the level after the hold and the filter to 0.001 dB, and the origin. A '.' decimal point, no
+// digit grouping, '\n' after every line.
 std::string SpectrumText(const TExactSpectrum& spectrum, double floorDb);

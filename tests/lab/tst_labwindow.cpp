@@ -27,6 +27,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 Q_DECLARE_METATYPE(const TWaveTable*)
 
@@ -56,7 +57,7 @@ struct Lab {
     TLabWindow window{source};
 
     template <typename T> T* find(const char* name) const {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        T* found = window.findChild<T*>(QString::fromUtf8(name));
         if (found == nullptr)
             qFatal("the lab has no %s", name);
         return found;
@@ -112,6 +113,10 @@ private slots:
     void tableMarksTheVisitedEntries();
     void designFiles();
     void copiesTheGeneratorAsC();
+    void spectrumReadsTheAnalysis();
+    void pointingAtALineSaysWhatItIs();
+    void copiesTheSpectrum();
+    void listenPlaysTheDesignOrThePitch();
     void fontFollowsTheDensity();
     void listenSaysWhyThereIsNoSound();
     void everyControlIsNamed();
@@ -567,6 +572,107 @@ void TestLabWindow::copiesTheGeneratorAsC() {
     lab.find<QPushButton>("Copy generator as C")->click();
     QCOMPARE(QApplication::clipboard()->text(),
              QString::fromStdString(GeneratorSource(lab.design())));
+}
+
+// The read-outs and the plot say what the analysis of the design says.
+void TestLabWindow::spectrumReadsTheAnalysis() {
+    Lab lab;
+    emit lab.find<QComboBox>("Presets")->activated(3); // 32 x 4-bit SIN at 32 kHz
+    lab.window.AnalyseNow();
+    const TExactSpectrum& spectrum = lab.window.Spectrum();
+    QVERIFY(spectrum.spur.has_value());
+    QVERIFY2(lab.text("sfdr").startsWith(
+                 QStringLiteral("SFDR: %1 dB, to the spur at ").arg(spectrum.sfdrDb, 0, 'f', 2)),
+             qPrintable(lab.text("sfdr")));
+    QVERIFY(
+        lab.text("sfdr").endsWith(QString::fromStdString(LineOriginText(spectrum.spur->origin))));
+    QCOMPARE(lab.text("sinad"), QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
+                                    .arg(*spectrum.sinadDb, 0, 'f', 2)
+                                    .arg(*spectrum.enobBits, 0, 'f', 2));
+    auto* plot = lab.find<TSpectrumPlot>("spectrum");
+    QCOMPARE(plot->BottomTitle(), "Frequency (kHz)");
+    QCOMPARE(plot->LeftTitle(), "Level (dBc)");
+    QCOMPARE(plot->BottomAxis().Maximum(), 16.0);
+    QCOMPARE(plot->LeftAxis().Minimum(), -100.0);
+
+    lab.find<QCheckBox>("Images up to 3 × the clock")->setChecked(true);
+    QCOMPARE(plot->BottomAxis().Maximum(), 96.0);
+    const auto count = [&] {
+        return plot->accessibleDescription().section(' ', 0, 0).remove(',').toInt();
+    };
+    const int many = count();
+    lab.find<QSpinBox>("Floor")->setValue(-40);
+    QCOMPARE(plot->LeftAxis().Minimum(), -40.0);
+    QVERIFY2(count() < many, qPrintable(plot->accessibleDescription()));
+
+    // A 100 MHz clock is written in MHz; an ECG's harmonics above the fundamental are in view.
+    lab.type("Clock", "100 MHz");
+    lab.window.AnalyseNow();
+    QCOMPARE(plot->BottomTitle(), "Frequency (MHz)");
+    emit lab.find<QComboBox>("Table")->activated(5); // ECG
+    lab.window.AnalyseNow();
+    double strongest = -1000;
+    for (const TSpectrumLine& line : lab.window.Spectrum().lines)
+        strongest = std::max(strongest, line.levelDb);
+    QVERIFY(strongest > 0);
+    QVERIFY(plot->LeftAxis().Maximum() > strongest);
+}
+
+void TestLabWindow::pointingAtALineSaysWhatItIs() {
+    Lab lab;
+    emit lab.find<QComboBox>("Presets")->activated(3);
+    lab.window.AnalyseNow();
+    auto* plot = lab.find<TSpectrumPlot>("spectrum");
+    plot->resize(800, 300);
+    const QRect area = plot->PlotRect();
+    const TExactSpectrum& spectrum = lab.window.Spectrum();
+    const int x = plot->BottomAxis().ValueToPixel(spectrum.outputHz / plot->UnitHz());
+    const std::optional<QString> words = plot->Pointed(QPoint(x, area.center().y()));
+    QVERIFY(words.has_value());
+    QVERIFY2(words->endsWith(QStringLiteral("0.00 dBc, fundamental")), qPrintable(*words));
+    QVERIFY2(words->startsWith(LabText::HertzAtResolution(
+                 spectrum.outputHz, spectrum.clockHz / double(spectrum.periodClocks))),
+             qPrintable(*words));
+    QVERIFY(!plot->Pointed(QPoint(area.right() + 40, area.center().y())));
+}
+
+void TestLabWindow::copiesTheSpectrum() {
+    Lab lab;
+    emit lab.find<QComboBox>("Presets")->activated(3);
+    lab.find<QSpinBox>("Floor")->setValue(-60);
+    lab.find<QPushButton>("Copy spectrum")->click();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied, QString::fromStdString(SpectrumText(lab.window.Spectrum(), -60)));
+    QVERIFY(copied.startsWith("Frequency (Hz)\tLevel (dBc)\tOutput (dBc)\tOrigin\n"));
+}
+
+// Following, Listen plays the table at the pitch; the lab's own design plays itself, its lines
+// inside the band, held or through the filter.
+void TestLabWindow::listenPlaysTheDesignOrThePitch() {
+    Lab lab;
+    QVERIFY(!lab.window.Sound().PlaysDesign());
+    QVERIFY(lab.find<QSlider>("Pitch")->isEnabled());
+    emit lab.find<QComboBox>("Presets")->activated(3);
+    lab.window.AnalyseNow();
+    QVERIFY(lab.window.Sound().PlaysDesign());
+    QVERIFY(!lab.find<QSlider>("Pitch")->isEnabled());
+    const TLineSynth::TLines held = lab.window.SoundLines();
+    QVERIFY(held.count > 10);
+    for (std::size_t i = 0; i < held.count; ++i)
+        QVERIFY(held.lines[i].hz > 0 && held.lines[i].hz < 0.45 * 48000);
+    lab.find<QCheckBox>("Through the filter")->setChecked(true);
+    const TLineSynth::TLines filtered = lab.window.SoundLines();
+    // The filter (a tenth of the clock, 3.2 kHz) takes the lines above it down.
+    const auto at = [](const TLineSynth::TLines& lines, double hz) {
+        for (std::size_t i = 0; i < lines.count; ++i)
+            if (lines.lines[i].hz > hz)
+                return lines.lines[i].amplitude;
+        return 0.0;
+    };
+    QVERIFY(at(filtered, 10000) < at(held, 10000) / 10);
+    lab.find<QCheckBox>("Follow the main window")->setChecked(true);
+    lab.window.AnalyseNow();
+    QVERIFY(!lab.window.Sound().PlaysDesign());
 }
 
 // As the main window's fonts: 15 pixels at the design's 120 pixels per inch, scaled.
