@@ -142,6 +142,9 @@ TDesign DesignAt(double clockHz, int tableBits, int dacBits, int accumulatorBits
 }
 
 int RunDesigner(TLabWindow& lab, double seconds, const QString& pipe) {
+    // Read from the start, so that the pipe never fills.
+    TPipeListener listener(pipe);
+    TPipeListener::Clock.start();
     TSoundOutput& sound = lab.Sound();
     auto* cutoff = lab.findChild<QSlider*>(QStringLiteral("Filter cutoff"));
     auto* listen = lab.findChild<QCheckBox*>(QStringLiteral("Listen"));
@@ -151,11 +154,12 @@ int RunDesigner(TLabWindow& lab, double seconds, const QString& pipe) {
     };
     const TCase cases[] = {
         {"1 MHz: 24-bit accumulator, 1024 x 10-bit SIN, 1 kHz", DesignAt(1e6, 10, 10, 24, 1000)},
-        {"100 MHz: 48-bit accumulator, 4096 x 16-bit SIN, 1.0001 MHz",
-         DesignAt(1e8, 12, 16, 48, 1.0001e6)},
+        {"100 MHz: 48-bit accumulator, 4096 x 16-bit SIN, 1 kHz", DesignAt(1e8, 12, 16, 48, 1000)},
         {"100 MHz: 32-bit accumulator, 4096 x 12-bit SIN, 10.7 MHz",
          DesignAt(1e8, 12, 12, 32, 10.7e6)},
-        {"32 kHz: 16-bit accumulator, 32 x 4-bit SIN, 1 kHz", DesignAt(32000, 5, 4, 16, 1000)}};
+        // An odd tuning word: lines 0.49 Hz apart, the bank full.
+        {"32 kHz: 16-bit accumulator, 32 x 4-bit SIN, M = 2049",
+         DesignAt(32000, 5, 4, 16, 1000.5)}};
 
     std::printf("analysis while the cutoff slider is dragged (46 steps), ms per step:\n");
     for (const TCase& c : cases) {
@@ -194,8 +198,6 @@ int RunDesigner(TLabWindow& lab, double seconds, const QString& pipe) {
         RunEventLoopFor(0.5);
     }
 
-    TPipeListener listener(pipe);
-    TPipeListener::Clock.start();
     std::printf("from Listen to sound (%s), ms:",
                 listener.Open() ? "out of the pipe sink" : "to the first frames written");
     std::fflush(stdout);

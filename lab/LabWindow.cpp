@@ -377,10 +377,21 @@ void TLabWindow::AnalyseNow() {
     }
 }
 
+// The plot draws each pixel column's strongest line: 2000 lines fill it, and keep an analysis of
+// a 48-bit design to a few milliseconds while a slider is dragged.
 TSpectrumOptions TLabWindow::PlotOptions() {
     TSpectrumOptions options;
-    options.maxLines = 20000;
+    options.maxLines = 2000;
     options.imageMultiple = TSpectrumPlot::ImageClocks;
+    return options;
+}
+
+// Every line at or above the floor, up to a bound that a click waits for well under a second;
+// the images' first band gives each line's own level after the hold and the filter.
+TSpectrumOptions TLabWindow::CopyOptions() {
+    TSpectrumOptions options;
+    options.maxLines = 100000;
+    options.imageMultiple = 1;
     return options;
 }
 
@@ -578,9 +589,9 @@ void TLabWindow::ChooseAndSave() {
 }
 
 void TLabWindow::CopySpectrum() {
-    AnalyseNow();
+    const TExactSpectrum spectrum = AnalyseSpectrum(Design(), CopyOptions());
     QApplication::clipboard()->setText(
-        QString::fromStdString(SpectrumText(fSpectrum, fSpectrumPlot->Floor())));
+        QString::fromStdString(SpectrumText(spectrum, fSpectrumPlot->Floor())));
 }
 
 void TLabWindow::CopyGeneratorSource() {

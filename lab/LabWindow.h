@@ -63,8 +63,10 @@ public:
     const TExactSpectrum& Spectrum() const { return fSpectrum; }
     // The lines Listen plays of the lab's own design.
     const TLineSynth::TLines& SoundLines() const { return *fSoundLines; }
-    // The analysis options for the plot: its lines, and the images up to three clocks.
+    // The analysis options for the plot and the read-outs: the strongest lines, and the images
+    // up to three clocks; and for "Copy spectrum", every line up to a bound.
     static TSpectrumOptions PlotOptions();
+    static TSpectrumOptions CopyOptions();
     // Makes any analysis that is due now, rather than after the events of the moment.
     void AnalyseNow();
 

@@ -51,6 +51,14 @@ void TLineSynth::Reset() {
 // own phase.
 void TLineSynth::Load(TBank& bank, const TLines& lines, const TBank* continuing) {
     bank.count = std::min(lines.count, MaxLines);
+    bank.padded = (bank.count + Lanes - 1) / Lanes * Lanes;
+    for (std::size_t i = bank.count; i < bank.padded; ++i) {
+        bank.amplitude[i] = 0;
+        bank.re[i] = 1;
+        bank.im[i] = 0;
+        bank.stepRe[i] = 1;
+        bank.stepIm[i] = 0;
+    }
     std::size_t match = 0;
     for (std::size_t i = 0; i < bank.count; ++i) {
         const TLine& line = lines.lines[i];
@@ -72,22 +80,28 @@ void TLineSynth::Load(TBank& bank, const TLines& lines, const TBank* continuing)
     }
 }
 
+// Four sums, one for every fourth line, so that the loop runs four lines abreast in vector
+// registers: a single sum would tie each line's addition to the one before. The arrays are padded
+// with silent lines to a multiple of four (Load).
 double TLineSynth::Next(TBank& bank) {
-    double sum = 0;
-    for (std::size_t i = 0; i < bank.count; ++i) {
-        sum += bank.amplitude[i] * bank.re[i];
-        const double re = bank.re[i] * bank.stepRe[i] - bank.im[i] * bank.stepIm[i];
-        const double im = bank.re[i] * bank.stepIm[i] + bank.im[i] * bank.stepRe[i];
-        bank.re[i] = re;
-        bank.im[i] = im;
+    std::array<double, Lanes> sums{};
+    for (std::size_t i = 0; i < bank.padded; i += Lanes) {
+        for (std::size_t lane = 0; lane < Lanes; ++lane) {
+            const std::size_t k = i + lane;
+            sums[lane] += bank.amplitude[k] * bank.re[k];
+            const double re = bank.re[k] * bank.stepRe[k] - bank.im[k] * bank.stepIm[k];
+            const double im = bank.re[k] * bank.stepIm[k] + bank.im[k] * bank.stepRe[k];
+            bank.re[k] = re;
+            bank.im[k] = im;
+        }
     }
-    return sum;
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 // A rotation rounds its result; over a block the phasor's length drifts by a few units in the
 // last place, which a block's renormalisation takes back before it could ever be heard.
 void TLineSynth::Renormalise(TBank& bank) {
-    for (std::size_t i = 0; i < bank.count; ++i) {
+    for (std::size_t i = 0; i < bank.padded; ++i) {
         const double length = std::hypot(bank.re[i], bank.im[i]);
         bank.re[i] /= length;
         bank.im[i] /= length;

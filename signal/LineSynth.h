@@ -52,9 +52,11 @@ public:
     void Reset();
 
 private:
+    static constexpr std::size_t Lanes = 4;
     // Structure of arrays, so that the per-sample loop over the lines vectorises.
     struct TBank {
         std::size_t count = 0;
+        std::size_t padded = 0; // count, rounded up to whole lanes
         std::array<double, MaxLines> hz{};
         std::array<double, MaxLines> amplitude{};
         std::array<double, MaxLines> re{}; // the phasor

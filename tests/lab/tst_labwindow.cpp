@@ -642,7 +642,8 @@ void TestLabWindow::copiesTheSpectrum() {
     lab.find<QSpinBox>("Floor")->setValue(-60);
     lab.find<QPushButton>("Copy spectrum")->click();
     const QString copied = QApplication::clipboard()->text();
-    QCOMPARE(copied, QString::fromStdString(SpectrumText(lab.window.Spectrum(), -60)));
+    QCOMPARE(copied, QString::fromStdString(SpectrumText(
+                         AnalyseSpectrum(lab.design(), TLabWindow::CopyOptions()), -60)));
     QVERIFY(copied.startsWith("Frequency (Hz)\tLevel (dBc)\tOutput (dBc)\tOrigin\n"));
 }
 
