@@ -82,19 +82,6 @@ void AddSliderRow(QGridLayout* grid, const QString& caption, QSlider* slider, QL
     grid->addWidget(value, row, 2);
 }
 
-// The design's table as 256 codes of 8 bits, which the harmonics bars and the tone generator
-// take: every entry of the main window's table as it is, any other table read at 256 evenly
-// spaced entries and scaled to 8 bits.
-TWaveTable EightBitTable(const TDesign& design) {
-    TWaveTable table{};
-    const TCodeTable& codes = design.Table();
-    const double scale = 255.0 / design.FullScale();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] =
-            static_cast<std::uint8_t>(std::lround(codes[i * codes.size() / table.size()] * scale));
-    return table;
-}
-
 } // namespace
 
 TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
@@ -409,7 +396,7 @@ void TLabWindow::Analyse() {
     fAnalysed = design;
     ++fAnalysisCount;
 
-    fSound->Generator().SetTable(EightBitTable(design));
+    fSound->Generator().SetTable(design.Table(), design.DacBits());
     fSpectrum = AnalyseSpectrum(design, PlotOptions());
     fSpectrumPlot->SetSpectrum(fSpectrum, design.FilterCutoffHz(), sameGenerator);
     ShowSpectrum();

@@ -1,85 +1,64 @@
 #include "signal/Harmonics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numbers>
 
-namespace {
+TSpectrum HarmonicBars(const TExactSpectrum& spectrum, TOutputStage stage) {
+    const bool filtered = stage == TOutputStage::Filtered;
+    const THarmonicDistortion& distortion = filtered ? spectrum.output : spectrum.held;
+    TSpectrum bars;
+    bars.dc = spectrum.dc;
+    bars.thdPercent = distortion.thdPercent;
+    bars.countedHarmonics = distortion.highestHarmonic;
 
-constexpr int N = 256;
-
-// A fundamental smaller than this (in Samples) is rounding noise of a table that has none; an
-// 8-bit table with a real fundamental has one many orders of magnitude larger.
-constexpr double NoFundamental = 1e-9;
-
-double Sinc(double x) {
-    if (x == 0)
-        return 1;
-    const double px = std::numbers::pi * x;
-    return std::sin(px) / px;
-}
-
-// The weight is the factor every harmonic's amplitude is multiplied by on the way out.
-template <typename TWeight> TSpectrum Analyse(const TWaveTable& table, TWeight weight) {
-    const TTableDft dft = TableDft(table);
-    TSpectrum result;
-    result.dc = dft[0].real();
-
-    double distortion = 0;
-    double fundamental = 0;
-    for (int m = 1; m <= TSpectrum::CountedHarmonics; ++m) {
-        const double amplitude = 2 * std::abs(HeldHarmonic(dft, m)) * weight(m);
-        if (m == 1)
-            fundamental = amplitude;
-        else
-            distortion += amplitude * amplitude;
-        if (m <= TSpectrum::ShownHarmonics)
-            result.amplitude[m] = amplitude;
+    // Harmonic m lies at m f_out = m M' / K of the clock: analog bin m M'.
+    const std::uint64_t step = spectrum.outputBins;
+    for (int m = 1; m <= TSpectrum::ShownHarmonics; ++m) {
+        const std::uint64_t bin = static_cast<std::uint64_t>(m) * step;
+        const auto line = std::lower_bound(
+            spectrum.analog.begin(), spectrum.analog.end(), bin,
+            [](const TAnalogLine& a, std::uint64_t b) { return a.frequency.bin < b; });
+        if (line != spectrum.analog.end() && line->frequency.bin == bin)
+            bars.amplitude[m] = std::abs(filtered ? line->output : line->held);
     }
-
-    const bool hasFundamental = fundamental >= NoFundamental;
+    const double fundamental = bars.amplitude[1];
     for (int m = 1; m <= TSpectrum::ShownHarmonics; ++m) {
         double level = TSpectrum::FloorDb;
-        if (hasFundamental && result.amplitude[m] > 0)
-            level = std::max(level, 20 * std::log10(result.amplitude[m] / fundamental));
-        result.levelDb[m] = level;
+        if (bars.HasFundamental() && bars.amplitude[m] > 0)
+            level = std::max(level, 20 * std::log10(bars.amplitude[m] / fundamental));
+        bars.levelDb[m] = level;
     }
-    if (hasFundamental)
-        result.thdPercent = 100 * std::sqrt(distortion) / fundamental;
-    return result;
+    return bars;
 }
 
-} // namespace
-
-TTableDft TableDft(const TWaveTable& table) {
-    // The twiddles indexed by k n mod 256, so that every product uses one of 256 exact-as-possible
-    // roots of unity instead of a cosine of a large, rounded angle.
-    static const std::array<std::complex<double>, N> roots = [] {
-        std::array<std::complex<double>, N> r{};
-        for (int i = 0; i < N; ++i)
-            r[i] = std::polar(1.0, -2 * std::numbers::pi * i / N);
-        return r;
-    }();
-    TTableDft dft{};
-    for (int k = 0; k < N; ++k) {
-        std::complex<double> sum = 0;
-        for (int n = 0; n < N; ++n)
-            sum += static_cast<double>(table[n]) * roots[(k * n) % N];
-        dft[k] = sum / static_cast<double>(N);
-    }
-    return dft;
+TDesign TMainWindowSpectrum::Design(const TWaveTable& table, std::optional<double> cutoffPerStep) {
+    TDesignFields fields = TDesign::MainWindow(table, 1).Fields();
+    fields.filterCutoffHz = cutoffPerStep;
+    return TDesign(fields);
 }
 
-std::complex<double> HeldHarmonic(const TTableDft& dft, int m) {
-    const int k = ((m % N) + N) % N;
-    const double x = static_cast<double>(m) / N;
-    return dft[k] * Sinc(x) * std::polar(1.0, -std::numbers::pi * x);
+TSpectrumOptions TMainWindowSpectrum::Options() {
+    TSpectrumOptions options;
+    options.maxLines = 129; // every line from DC to half the step rate
+    options.imageMultiple = 4;
+    return options;
+}
+
+TMainWindowSpectrum::TMainWindowSpectrum(const TWaveTable& table)
+    : fTable(table), fTransform(Design(table, std::nullopt).Table()),
+      fStairs(HarmonicBars(AnalyseSpectrum(Design(table, std::nullopt), fTransform, Options()),
+                           TOutputStage::Held)) {}
+
+TSpectrum TMainWindowSpectrum::Filtered(double cutoffPerStep) const {
+    return HarmonicBars(AnalyseSpectrum(Design(fTable, cutoffPerStep), fTransform, Options()),
+                        TOutputStage::Filtered);
 }
 
 TSpectrum StairsSpectrum(const TWaveTable& table) {
-    return Analyse(table, [](int) { return 1.0; });
+    return TMainWindowSpectrum(table).Stairs();
 }
 
 TSpectrum FilteredSpectrum(const TWaveTable& table, const TReconstructionFilter& filter) {
-    return Analyse(table, [&](int m) { return filter.Gain(static_cast<double>(m) / N); });
+    return TMainWindowSpectrum(table).Filtered(filter.CutoffPerStep());
 }

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cassert>
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -130,10 +131,18 @@ template <int Order>
 TJet<Order> SinSeries(std::uint64_t q0, double t0, std::uint64_t a, std::uint64_t den,
                       std::uint64_t shift = 0) {
     const double rate = Pi * static_cast<double>(a) / static_cast<double>(den);
-    const double s0 = SinPi(q0 * a + shift, den), c0 = CosPi(q0 * a + shift, den);
-    const double d = rate * t0;
-    const double s = s0 * std::cos(d) + c0 * std::sin(d);
-    const double c = c0 * std::cos(d) - s0 * std::sin(d);
+    const std::uint64_t whole = q0 * a + shift;
+    const double s0 = SinPi(whole, den);
+    double s = s0, c = 0;
+    if (t0 != 0 || Order > 0) {
+        const double c0 = CosPi(whole, den);
+        c = c0;
+        if (t0 != 0) {
+            const double d = rate * t0;
+            s = s0 * std::cos(d) + c0 * std::sin(d);
+            c = c0 * std::cos(d) - s0 * std::sin(d);
+        }
+    }
     TJet<Order> j;
     double scale = 1;
     for (int n = 0; n <= Order; ++n) {
@@ -471,7 +480,8 @@ struct THarmonicWeight {
     }
 };
 
-// Gauss-Kronrod 7/15 on [a, b], halved until the two agree to `tolerance` (absolute).
+// Gauss-Kronrod 7/15 on [a, b], halved until the two agree to `tolerance` (absolute). Their
+// difference overstates the Kronrod sum's error by orders of magnitude on a smooth integrand.
 template <typename TFunction>
 double Integrate(const TFunction& f, double a, double b, double tolerance, int depth = 0) {
     static constexpr std::array<double, 8> x{
@@ -493,84 +503,132 @@ double Integrate(const TFunction& f, double a, double b, double tolerance, int d
     }
     kronrod *= half;
     gauss *= half;
-    if (std::abs(kronrod - gauss) <= tolerance || depth >= 24 || b - a < 4)
+    if (std::abs(kronrod - gauss) <= tolerance || depth >= 16 || b - a < 4)
         return kronrod;
     return Integrate(f, a, mid, tolerance / 2, depth + 1) +
            Integrate(f, mid, b, tolerance / 2, depth + 1);
 }
 
-// sum over q = 2 .. last of A_{q mod L}^2 weight(q), for a truncating design. Harmonics below J L
-// are added one by one; above, each table harmonic's terms q = h + m L are a smooth function of m,
-// summed by Euler-Maclaurin: an integral, the ends' halves and the odd derivatives at the ends, to
-// the fourth Bernoulli term. Its first omitted term is below 1e-12 of the sum from m = J on.
+// A weight's Taylor series about the middle of a window of L whole numbers, from which its value,
+// its odd derivatives and its integral anywhere in the window follow by Horner's rule: one series
+// of high order instead of one for every point. The nearest singularity lies at least 6 L away, so
+// the series converges like 12^-n.
+constexpr int WindowOrder = 15;
+constexpr int EulerMaclaurinTerms = 6;
+
+class TWindowSeries {
+public:
+    TWindowSeries(const THarmonicWeight& weight, std::uint64_t first, std::uint64_t length)
+        : fCentre(first + length / 2) {
+        const auto series = weight.operator()<WindowOrder>(fCentre, 0);
+        // The series of W^(k) / k! is sum_n C(n + k, k) c_{n+k} d^n.
+        for (int k = 0; k <= WindowOrder; ++k) {
+            double binomial = 1; // C(n + k, k)
+            for (int n = 0; n + k <= WindowOrder; ++n) {
+                fDerivatives[k][n] = binomial * series.c[n + k];
+                binomial = binomial * (n + k + 1) / (n + 1);
+            }
+        }
+        for (int n = 0; n <= WindowOrder; ++n)
+            fIntegral[n] = series.c[n] / (n + 1);
+    }
+
+    // The k-th Taylor coefficient, W^(k)(q) / k!.
+    double Coefficient(int k, std::uint64_t q) const {
+        const double d = Offset(q);
+        double sum = 0;
+        for (int n = WindowOrder - k; n >= 0; --n)
+            sum = sum * d + fDerivatives[k][n];
+        return sum;
+    }
+    // The integral of W from the window's centre to q.
+    double Integral(std::uint64_t q) const {
+        const double d = Offset(q);
+        double sum = 0;
+        for (int n = WindowOrder; n >= 0; --n)
+            sum = sum * d + fIntegral[n];
+        return sum * d;
+    }
+
+private:
+    double Offset(std::uint64_t q) const {
+        return q >= fCentre ? static_cast<double>(q - fCentre) : -static_cast<double>(fCentre - q);
+    }
+
+    std::uint64_t fCentre;
+    std::array<std::array<double, WindowOrder + 1>, WindowOrder + 1> fDerivatives{};
+    std::array<double, WindowOrder + 1> fIntegral{};
+};
+
+// sum over q = 2 .. last of A_{q mod L}^2 weight(q), for a truncating design. Harmonics below a
+// start qa0 are added one by one; from qa0 on, each table harmonic's terms q = h + m L are a
+// smooth function of m, summed by Euler-Maclaurin: an integral, the ends' halves and the odd
+// derivatives at the ends, to the sixth Bernoulli term. That needs the weight smooth on the scale
+// of L: every singularity at least J L from the harmonics summed, and a hold whose Fejer factor
+// turns more than once in 16 L summed term by term. The first omitted term is then below 1e-11 of
+// the sum from qa0 on.
 double HarmonicSum(const TShape& shape, const std::vector<double>& A, const THarmonicWeight& weight,
                    std::uint64_t last) {
-    constexpr std::uint64_t J = 12;
-    constexpr int Order = 7;
-    // B_2p / (2p) for p = 1..4.
-    constexpr std::array<double, 4> Bernoulli{1.0 / 12, -1.0 / 120, 1.0 / 252, -1.0 / 240};
+    constexpr std::uint64_t J = 6;
+    // B_2p / (2p) for p = 1..6.
+    constexpr std::array<double, EulerMaclaurinTerms> Bernoulli{
+        1.0 / 12, -1.0 / 120, 1.0 / 252, -1.0 / 240, 1.0 / 132, -691.0 / 32760};
     const std::uint64_t L = shape.L;
+
+    // The filter's poles lie at |q| = 1 / perCutoff, 45 degrees off the real axis: at least that
+    // over sqrt 2 from any harmonic. Nearer than J L, the sums start J L beyond them.
+    std::uint64_t poles = 0; // in whole tables, rounded up
+    if (weight.perCutoff > 0) {
+        const double offAxis = 1 / (weight.perCutoff * std::numbers::sqrt2);
+        if (offAxis < static_cast<double>(J * L))
+            poles = static_cast<std::uint64_t>(std::ceil(offAxis / static_cast<double>(L)));
+    }
+    const std::uint64_t qa0 = (J + poles) * L;
+    const bool slowHold = !weight.analog || shape.Mp == 1 || 16 * (shape.Mp - 1) * L <= shape.K;
 
     const auto term = [&](std::uint64_t q) {
         const double a = A[q & (L - 1)];
         return a == 0 ? 0.0 : a * a * weight.At(q);
     };
     double sum = 0;
-    if (last < (J + 2) * L) {
+    if (!slowHold || last < qa0 + 2 * L) {
         for (std::uint64_t q = 2; q <= last; ++q)
             sum += term(q);
         return sum;
     }
-    for (std::uint64_t q = 2; q < J * L; ++q)
+    for (std::uint64_t q = 2; q < qa0; ++q)
         sum += term(q);
 
-    // Each harmonic h sums m = J .. mEnd(h), from qa(h) = h + J L to qb(h) = h + mEnd L; the qa
-    // are the L whole numbers from J L on, the qb the L up to `last`. The series at each gives
-    // the derivatives and, integrated over one unit, the integral to the next.
-    const std::uint64_t qa0 = J * L;
+    // Each harmonic h sums m from qa(h) = qa0 + h to qb(h) = h + mEnd L, the last q <= `last`;
+    // the qa are the L whole numbers from qa0 on, the qb the L up to `last`.
     const std::uint64_t qb0 = last - L + 1;
-    std::vector<TJet<Order>> atA(L), atB(L);
-    for (std::uint64_t i = 0; i < L; ++i) {
-        atA[i] = weight.operator()<Order>(qa0 + i, 0);
-        atB[i] = weight.operator()<Order>(qb0 + i, 0);
-    }
-    const auto unitIntegral = [](const TJet<Order>& j) {
-        double s = 0;
-        for (int n = 0; n <= Order; ++n)
-            s += j.c[n] / (n + 1);
-        return s;
-    };
-    // Integrals from qa0 to qa0 + i and from qb0 to qb0 + i.
-    std::vector<double> fromA(L), fromB(L);
-    for (std::uint64_t i = 1; i < L; ++i) {
-        fromA[i] = fromA[i - 1] + unitIntegral(atA[i - 1]);
-        fromB[i] = fromB[i - 1] + unitIntegral(atB[i - 1]);
-    }
-    // From the last qa to the first qb, in stretches that double, so that the 1/q^2 fall is
-    // followed; each stretch to 1e-15 of its own first value times its length.
-    // The tolerance is absolute, a part in 1e15 of the integral's order, W(from) from.
+    const TWindowSeries atA(weight, qa0, L), atB(weight, qb0, L);
+    // From the window at qa0 to the one at qb0, in stretches that double, so that the 1/q^2 fall
+    // is followed; each to a part in 1e13 of its own size as a first estimate gives it.
     const double from = static_cast<double>(qa0 + L - 1), to = static_cast<double>(qb0);
-    const double tolerance = 1e-15 * std::abs(weight.At(from)) * from;
+    const auto w = [&](double q) { return weight.At(q); };
     double middle = 0;
     for (double a = from; a < to;) {
         const double b = std::min(to, 2 * a);
-        middle += Integrate([&](double q) { return weight.At(q); }, a, b, tolerance);
+        const double size = std::abs(Integrate(w, a, b, HUGE_VAL));
+        middle += Integrate(w, a, b, 1e-13 * size + 1e-300);
         a = b;
     }
-    const double span = fromA[L - 1] + middle; // from qa0 to qb0
+    // From qa0 + L - 1 to qb0 through the windows' centres.
+    const double across = atA.Integral(qa0 + L - 1) + middle - atB.Integral(qb0);
 
     for (std::uint64_t h = 0; h < L; ++h) {
         const double a = A[h];
         if (a == 0)
             continue;
-        const std::uint64_t ib = (h + L - (qb0 & (L - 1))) & (L - 1); // qb(h) = qb0 + ib
-        const TJet<Order>& ja = atA[h];
-        const TJet<Order>& jb = atB[ib];
-        double s = (span - fromA[h] + fromB[ib]) / static_cast<double>(L);
-        s += (ja.c[0] + jb.c[0]) / 2;
+        const std::uint64_t qa = qa0 + h;
+        const std::uint64_t qb = qb0 + ((h + L - (qb0 & (L - 1))) & (L - 1));
+        double s = (across - atA.Integral(qa) + atB.Integral(qb)) / static_cast<double>(L);
+        s += (atA.Coefficient(0, qa) + atB.Coefficient(0, qb)) / 2;
         double lPower = static_cast<double>(L);
-        for (int p = 1; p <= 4; ++p) {
-            s += Bernoulli[p - 1] * lPower * (jb.c[2 * p - 1] - ja.c[2 * p - 1]);
+        for (int p = 1; p <= EulerMaclaurinTerms; ++p) {
+            s += Bernoulli[p - 1] * lPower *
+                 (atB.Coefficient(2 * p - 1, qb) - atA.Coefficient(2 * p - 1, qa));
             lPower *= static_cast<double>(L) * static_cast<double>(L);
         }
         sum += a * a * s;
@@ -688,7 +746,9 @@ void AddAnalogLines(const TShape& shape, TExactSpectrum& result) {
 
 TTableTransform::TTableTransform(std::span<const double> table)
     : fTable(table.begin(), table.end()), fBins(table.size()) {
-    assert(std::has_single_bit(table.size()));
+    if (!std::has_single_bit(table.size()))
+        throw std::invalid_argument("A table of " + std::to_string(table.size()) +
+                                    " entries: its length must be a power of two.");
     std::vector<TComplex> in(fTable.begin(), fTable.end());
     kissfft<double>(table.size(), false).transform(in.data(), fBins.data());
 }
@@ -704,7 +764,10 @@ TExactSpectrum AnalyseSpectrum(const TDesign& design, const TSpectrumOptions& op
 
 TExactSpectrum AnalyseSpectrum(const TDesign& design, const TTableTransform& table,
                                const TSpectrumOptions& options) {
-    assert(table.Length() == design.TableLength());
+    if (table.Length() != design.TableLength())
+        throw std::invalid_argument("The table's transform has " + std::to_string(table.Length()) +
+                                    " entries, the design's table " +
+                                    std::to_string(design.TableLength()) + ".");
     const TShape shape = ShapeOf(design);
     const THeldTable held(shape, table);
 
@@ -712,6 +775,7 @@ TExactSpectrum AnalyseSpectrum(const TDesign& design, const TTableTransform& tab
     result.clockHz = shape.clockHz;
     result.outputHz = design.OutputFrequencyHz();
     result.periodClocks = shape.K;
+    result.outputBins = shape.Mp;
     result.truncated = shape.B > 0;
     result.linePositions = shape.Half() + 1;
     result.fullScaleAmplitude = shape.fullScale / 2;

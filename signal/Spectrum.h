@@ -110,7 +110,7 @@ struct TSpectrumOptions {
     // The analog output's band, in multiples of f_clk: the listed lines' images up to
     // imageMultiple f_clk, and the analog THD over it. 0 leaves the analog output out; more than
     // MaxImageMultiple counts as that.
-    static constexpr std::uint32_t MaxImageMultiple = 1024;
+    static constexpr std::uint32_t MaxImageMultiple = 16;
     std::uint32_t imageMultiple = 4;
 };
 
@@ -121,10 +121,13 @@ struct TExactSpectrum {
     double clockHz = 0;
     // f_clk M / 2^N.
     double outputHz = 0;
-    // K, the period in clocks, and whether the accumulator's low bits are dropped (B >= 0 and
-    // 2^B > 1); without truncation the table is read with a stride.
+    // K, the period in clocks, and whether the accumulator drops phase bits below the table's
+    // (B > 0); without, every entry is read in a permuted order (B = 0) or with a stride (B < 0).
     std::uint64_t periodClocks = 1;
     bool truncated = false;
+    // f_out = outputBins / periodClocks of f_clk exactly (M', the tuning word's odd part), so that
+    // harmonic q of the output frequency lies at bin q outputBins (before it folds).
+    std::uint64_t outputBins = 1;
     // The number of line positions 0 .. f_clk / 2, K / 2 + 1; most may be zero.
     std::uint64_t linePositions = 1;
 
@@ -135,8 +138,8 @@ struct TExactSpectrum {
     // What levels are relative to: the fundamental's amplitude, or without one fullScaleAmplitude.
     double referenceAmplitude = 0;
 
-    // The mean code, and the fundamental as a line (also listed among the lines when strong
-    // enough to be among the first maxLines).
+    // The mean code, and the fundamental as a line, at f_out folded into 0 .. f_clk / 2 (also
+    // listed among the lines when strong enough to be among the first maxLines).
     double dc = 0;
     TSpectrumLine fundamental;
 

@@ -6,16 +6,12 @@
 #include <numeric>
 
 static_assert(std::atomic<double>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 namespace {
 
 // Settings are read this often, so that a long block still follows them within a millisecond.
 constexpr int SettingsInterval = 32;
-
-// Samples 0..255 to the output: centred on the table's mean, so that the speaker sees no DC
-// offset, and scaled so that a full-range table plays at half of full scale. The other half is
-// headroom for tables whose mean is far from the middle (ECG) and for the filter's overshoot.
-constexpr double OutputScale = 1.0 / 255.0;
 
 double Approach(double value, double target, double step) {
     return value < target ? std::min(target, value + step) : std::max(target, value - step);
@@ -29,13 +25,30 @@ void StoreIfNumber(std::atomic<double>& setting, double value, double low, doubl
 } // namespace
 
 TToneGenerator::TToneGenerator() {
-    fTables.Publish(SinTable);
+    SetTable(SinTable);
     TakeTable();
     fVoice.tableMix = 1;
 }
 
 void TToneGenerator::SetTable(const TWaveTable& table) {
-    fTables.Publish(table);
+    const std::vector<TDacCode> codes(table.begin(), table.end());
+    SetTable(codes, 8);
+}
+
+// Codes to the output: scaled by the DAC's full scale, so that a full-range table plays at half of
+// full scale once Render centres it on the table's mean (the speaker sees no DC offset). The other
+// half is headroom for tables whose mean is far from the middle (ECG) and for the filter's
+// overshoot.
+void TToneGenerator::SetTable(std::span<const TDacCode> table, int dacBits) {
+    const double full =
+        std::ldexp(1.0, std::clamp(dacBits, TDesignLimits::MinDacBits, TDesignLimits::MaxDacBits)) -
+        1;
+    TTable published;
+    const std::size_t length = std::clamp<std::size_t>(table.size(), 1, MaxTableLength);
+    published.values.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        published.values[i] = i < table.size() ? table[i] / full : 0;
+    fTables.Publish(published);
 }
 
 void TToneGenerator::SetPitch(double hertz) {
@@ -55,11 +68,17 @@ void TToneGenerator::SetCutoff(double fractionOfStepRate) {
 }
 
 void TToneGenerator::SetOn(bool on) {
-    // Cleared here as well as by the audio thread's next block, so that whoever switches on and
-    // then asks does not see the silence from before.
-    if (on)
-        fSilent.store(false, std::memory_order_release);
-    fSettings.on.store(on, std::memory_order_release);
+    fSettings.on.store(on, std::memory_order_relaxed);
+    // Released after the setting: whoever sees the new count sees the setting too.
+    fSettings.onRequests.fetch_add(1, std::memory_order_release);
+}
+
+// Silent only once the audio thread has followed the latest SetOn and was silent after it, so that
+// whoever switches on and then asks does not see the silence from before.
+bool TToneGenerator::Silent() const {
+    const std::uint64_t silence = fSilence.load(std::memory_order_acquire);
+    return (silence & 1) != 0 &&
+           silence >> 1 == fSettings.onRequests.load(std::memory_order_acquire);
 }
 
 void TToneGenerator::Prepare(double sampleRate, int maxBlockSize) {
@@ -81,27 +100,50 @@ void TToneGenerator::Reset() {
     fVoice.gain = 0;
     ReadSettings();
     fVoice.filterMix = fFilterTarget;
-    fSilent.store(!fSettings.on.load(std::memory_order_acquire), std::memory_order_release);
+    ReportSilence();
+}
+
+void TToneGenerator::ReportSilence() {
+    const bool silent = fVoice.gain == 0 && fGainTarget == 0;
+    fSilence.store(fOnRequest << 1 | (silent ? 1 : 0), std::memory_order_release);
 }
 
 void TToneGenerator::TakeTable() {
-    const TWaveTable* table = fTables.Take();
+    const TTable* table = fTables.Take();
     if (!table)
         return;
+    TVoice& v = fVoice;
     // Whatever is playing now, a fade perhaps, becomes the table the new one fades in over.
-    for (int i = 0; i < 256; ++i)
-        fVoice.from[i] = Held(i);
-    fVoice.fromDc = fVoice.fromDc + fVoice.tableMix * (fVoice.toDc - fVoice.fromDc);
-    std::copy(table->begin(), table->end(), fVoice.to.begin());
-    fVoice.toDc = std::accumulate(table->begin(), table->end(), 0.0) / 256;
-    fVoice.tableMix = 0;
+    for (std::size_t i = 0; i < v.toLength; ++i)
+        fScratch[i] = Held(i);
+    std::copy_n(fScratch.begin(), v.toLength, v.from.begin());
+    v.fromLength = v.toLength;
+    v.fromDc = v.fromDc + v.tableMix * (v.toDc - v.fromDc);
+
+    const std::size_t length = table->values.size();
+    if (length != v.toLength) {
+        // The same point of the period in the new table; its steps are shorter or longer, so the
+        // filter's slope per step scales with them, and the pitch is tuned again.
+        const double position = (static_cast<double>(v.pointer) + v.withinStep) *
+                                static_cast<double>(length) / static_cast<double>(v.toLength);
+        v.pointer = std::min(length - 1, static_cast<std::size_t>(position));
+        v.withinStep = std::clamp(position - static_cast<double>(v.pointer), 0.0, 1.0);
+        v.filter.slope *= static_cast<double>(v.toLength) / static_cast<double>(length);
+        fPitch = 0;
+    }
+    std::copy(table->values.begin(), table->values.end(), v.to.begin());
+    v.toLength = length;
+    v.toDc = std::accumulate(table->values.begin(), table->values.end(), 0.0) /
+             static_cast<double>(length);
+    v.tableMix = 0;
 }
 
 void TToneGenerator::ReadSettings() {
     TakeTable();
     Retune(fSettings.pitch.load(std::memory_order_relaxed),
            fSettings.cutoff.load(std::memory_order_relaxed));
-    const bool on = fSettings.on.load(std::memory_order_acquire);
+    fOnRequest = fSettings.onRequests.load(std::memory_order_acquire);
+    const bool on = fSettings.on.load(std::memory_order_relaxed);
     fGainTarget = on ? fSettings.volume.load(std::memory_order_relaxed) : 0;
     fFilterTarget = fSettings.throughFilter.load(std::memory_order_relaxed) ? 1 : 0;
 }
@@ -117,13 +159,17 @@ void TToneGenerator::Retune(double pitch, double cutoff) {
     }
     if (newFilter || pitch != fPitch) {
         fPitch = pitch;
-        fStepsPerSample = pitch * 256 / fSampleRate;
+        fStepsPerSample = pitch * static_cast<double>(fVoice.toLength) / fSampleRate;
         fWholeSample = fFilter.Stretch(fStepsPerSample);
     }
 }
 
-double TToneGenerator::Held(int index) const {
-    return fVoice.from[index] + fVoice.tableMix * (fVoice.to[index] - fVoice.from[index]);
+// The old table is read at the same point of its own period.
+double TToneGenerator::Held(std::size_t index) const {
+    const TVoice& v = fVoice;
+    const double old =
+        v.fromLength == v.toLength ? v.from[index] : v.from[index * v.fromLength / v.toLength];
+    return old + v.tableMix * (v.to[index] - old);
 }
 
 void TToneGenerator::Process(std::span<float> block) {
@@ -133,7 +179,7 @@ void TToneGenerator::Process(std::span<float> block) {
             ReadSettings();
         block[i] = Render();
     }
-    fSilent.store(fVoice.gain == 0 && fGainTarget == 0, std::memory_order_release);
+    ReportSilence();
 }
 
 float TToneGenerator::Render() {
@@ -150,36 +196,35 @@ float TToneGenerator::Render() {
         v.filter = {Held(v.pointer), 0}; // starts where the stairs are, so nothing jumps
     v.filterRunning = filtering;
 
-    // The sample interval, in steps, cut at every step boundary inside it.
+    // The sample interval, in steps, cut at every step boundary inside it: each piece is the rest
+    // of a step or the rest of the sample, whichever ends first. A whole step and a whole sample
+    // have their filter stretches ready.
     double stairs = 0;
     double filtered = 0;
     double remaining = fStepsPerSample;
     while (remaining > 0) {
         const double input = Held(v.pointer);
         const double toBoundary = 1 - v.withinStep;
-        if (toBoundary > remaining) {
-            stairs += input * remaining;
-            if (filtering) {
-                const bool whole = remaining == fStepsPerSample;
-                filtered += TReconstructionFilter::Advance(
-                    whole ? fWholeSample : fFilter.Stretch(remaining), remaining, input, v.filter);
-            }
-            v.withinStep += remaining;
-            break;
-        }
-        stairs += input * toBoundary;
+        const bool crosses = toBoundary <= remaining;
+        const double piece = crosses ? toBoundary : remaining;
+        stairs += input * piece;
         if (filtering) {
-            const bool whole = v.withinStep == 0;
-            filtered += TReconstructionFilter::Advance(
-                whole ? fFullStep : fFilter.Stretch(toBoundary), toBoundary, input, v.filter);
+            const TReconstructionFilter::TStretch stretch = piece == fStepsPerSample ? fWholeSample
+                                                            : piece == 1             ? fFullStep
+                                                                         : fFilter.Stretch(piece);
+            filtered += TReconstructionFilter::Advance(stretch, piece, input, v.filter);
         }
-        remaining -= toBoundary;
-        v.withinStep = 0;
-        ++v.pointer;
+        remaining -= piece;
+        if (crosses) {
+            v.withinStep = 0;
+            v.pointer = v.pointer + 1 == v.toLength ? 0 : v.pointer + 1;
+        } else {
+            v.withinStep += piece;
+        }
     }
 
     const double mean = stairs + v.filterMix * (filtered - stairs);
     const double dc = v.fromDc + v.tableMix * (v.toDc - v.fromDc);
-    const double out = v.gain * (mean / fStepsPerSample - dc) * OutputScale;
+    const double out = v.gain * (mean / fStepsPerSample - dc);
     return static_cast<float>(std::clamp(out, -1.0, 1.0));
 }

@@ -1,11 +1,12 @@
-// Plays a wave table as the generator would: an 8-bit pointer stepped at pitch x 256 steps a
-// second, each Sample held for one step, optionally through the reconstruction filter. Rendered
-// exactly: every output sample is the mean of the held (or filtered) signal over its interval,
-// split at the step boundaries inside it, which also keeps the stairs' images above the output's
-// Nyquist frequency from folding back as loud inharmonic tones.
+// Plays a wave table as the generator would: its table pointer stepped at pitch x L steps a second
+// (L the table's length), each code held for one step, optionally through the reconstruction
+// filter. Rendered exactly: every output sample is the mean of the held (or filtered) signal over
+// its interval, split at the step boundaries inside it, which also keeps the stairs' images above
+// the output's Nyquist frequency from folding back as loud inharmonic tones.
 #pragma once
 
 #include "engine/WaveTables.h"
+#include "signal/Design.h"
 #include "signal/LatestValue.h"
 #include "signal/ReconstructionFilter.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class TToneGenerator {
 public:
@@ -20,6 +22,8 @@ public:
     static constexpr double MaximumPitch = 1760;
     static constexpr double MinimumCutoff = 0.05;
     static constexpr double MaximumCutoff = 0.5;
+    // The longest table it plays.
+    static constexpr std::size_t MaxTableLength = std::size_t{1} << TDesignLimits::MaxTableBits;
     // How long a change of volume, of on/off, of table or of filter takes: long enough not to
     // click, short enough to feel immediate.
     static constexpr double RampSeconds = 0.010;
@@ -30,14 +34,17 @@ public:
     // Settings, from one interface thread at any time, also while the audio thread plays. Each
     // takes effect at the next 32 output samples at the latest. Out-of-range values are clamped,
     // NaN is ignored.
-    void SetTable(const TWaveTable& table);
+    void SetTable(const TWaveTable& table); // the main window's: 256 codes for an 8-bit DAC
+    // Any table of 1 .. MaxTableLength codes (longer ones are cut) for a dacBits-bit DAC.
+    void SetTable(std::span<const TDacCode> table, int dacBits);
     void SetPitch(double hertz);
     void SetVolume(double volume); // 0..1 of the level the tables play at (half of full scale)
     void SetThroughFilter(bool through);
     void SetCutoff(double fractionOfStepRate);
     void SetOn(bool on); // off fades out
-    // Off and faded out completely: what comes out now is exact zeros.
-    bool Silent() const { return fSilent.load(std::memory_order_acquire); }
+    // Off and faded out completely: what comes out now is exact zeros. False from the moment
+    // SetOn is called until the audio thread has followed it and, if off, faded out.
+    bool Silent() const;
 
     // The audio thread. Process() allocates nothing, takes no lock and may be given blocks of up
     // to maxBlockSize samples (mono, -1..1). Prepare() starts from silence.
@@ -52,15 +59,27 @@ private:
         std::atomic<double> cutoff{0.1};
         std::atomic<bool> throughFilter{false};
         std::atomic<bool> on{false};
+        // Counts SetOn calls, so that silence is reported only for the latest one.
+        std::atomic<std::uint64_t> onRequests{0};
     };
+
+    // A table as published: its codes scaled to the output, code / (2^D - 1).
+    struct TTable {
+        std::vector<double> values;
+    };
+
+    using TValues = std::array<double, MaxTableLength>;
 
     // Everything the audio thread keeps between samples.
     struct TVoice {
-        std::uint8_t pointer = 0;
+        std::size_t pointer = 0;
         double withinStep = 0; // how far into the current step, 0..1
-        // A new table fades in over the old one: held value = from + tableMix (to - from).
-        std::array<double, 256> from{};
-        std::array<double, 256> to{};
+        // A new table fades in over the old one: held value = from + tableMix (to - from), the
+        // old one read at the same point of its period.
+        TValues from{};
+        TValues to{};
+        std::size_t fromLength = 1;
+        std::size_t toLength = 1;
         double fromDc = 0;
         double toDc = 0;
         double tableMix = 1;
@@ -74,11 +93,14 @@ private:
     void TakeTable();
     void Retune(double pitch, double cutoff);
     float Render();
-    double Held(int index) const;
+    double Held(std::size_t index) const;
+    void ReportSilence();
 
     TSettings fSettings;
-    TLatestValue<TWaveTable> fTables;
-    std::atomic<bool> fSilent{true};
+    TLatestValue<TTable> fTables;
+    // Written by the audio thread only: the SetOn call it has followed, times two, plus one when
+    // it was silent after it.
+    std::atomic<std::uint64_t> fSilence{1};
 
     // Set by Prepare().
     double fSampleRate = 0;
@@ -89,6 +111,7 @@ private:
     double fPitch = 0;
     double fCutoff = 0;
     double fStepsPerSample = 0;
+    std::uint64_t fOnRequest = 0;
     TReconstructionFilter fFilter{0.1};
     TReconstructionFilter::TStretch fFullStep{};
     TReconstructionFilter::TStretch fWholeSample{};
@@ -96,4 +119,5 @@ private:
     double fFilterTarget = 0;
 
     TVoice fVoice;
+    TValues fScratch{}; // the table playing while a new one arrives
 };

@@ -1,6 +1,7 @@
 #include "signal/Harmonics.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -72,12 +73,19 @@ void TestSpectrum::heldHarmonicIsTheStairsIntegral_data() {
             QTest::addRow("%s m=%d", name, m) << table << m;
 }
 
-// Magnitude and phase: the lab draws the bars from the one and may draw curves from the other.
+// Magnitude and phase of the held output's lines, which the bars are read from: the lab draws the
+// bars from the one and may draw curves from the other. One-sided: twice the coefficient, DC as it
+// is; the hold's zeros at multiples of the step rate have no line.
 void TestSpectrum::heldHarmonicIsTheStairsIntegral() {
     QFETCH(const TWaveTable*, table);
     QFETCH(int, m);
-    const std::complex<double> expected = StairsIntegral(*table, m);
-    const std::complex<double> got = HeldHarmonic(TableDft(*table), m);
+    const std::complex<double> expected = (m == 0 ? 1.0 : 2.0) * StairsIntegral(*table, m);
+    const TExactSpectrum s = AnalyseSpectrum(TMainWindowSpectrum::Design(*table, std::nullopt),
+                                             TMainWindowSpectrum::Options());
+    const auto line = std::find_if(s.analog.begin(), s.analog.end(), [&](const TAnalogLine& a) {
+        return a.frequency.bin == std::uint64_t(m);
+    });
+    const std::complex<double> got = line == s.analog.end() ? 0.0 : line->held;
     QVERIFY2(std::abs(got - expected) < 1e-9, qPrintable(QString("got %1%2j, integral %3%4j")
                                                              .arg(got.real())
                                                              .arg(got.imag(), 0, 'g', 12)
@@ -118,6 +126,8 @@ void TestSpectrum::closedForms() {
     const TSpectrum s = StairsSpectrum(*table);
     QCOMPARE(s.dc, dc);
     QVERIFY(s.HasFundamental());
+    // Every harmonic up to four times the step rate.
+    QCOMPARE(s.countedHarmonics, std::uint64_t{1024});
     for (int m = 1; m <= TSpectrum::ShownHarmonics; ++m) {
         QVERIFY2(std::abs(s.amplitude[m] - amplitude(m)) < 1e-9 * amplitude(1),
                  qPrintable(QString("harmonic %1: %2, expected %3")
@@ -132,7 +142,7 @@ void TestSpectrum::closedForms() {
                 QString("harmonic %1: %2 dB, expected %3 dB").arg(m).arg(s.levelDb[m]).arg(level)));
     }
     double distortion = 0;
-    for (int m = 2; m <= TSpectrum::CountedHarmonics; ++m)
+    for (int m = 2; m <= 1024; ++m)
         distortion += amplitude(m) * amplitude(m);
     QCOMPARE(*s.thdPercent, 100 * std::sqrt(distortion) / amplitude(1));
 }
@@ -156,7 +166,7 @@ void TestSpectrum::sineIsItsRounding() {
     }
     const double fundamental = std::abs(StairsIntegral(ideal, 1));
     double rounding = 0;
-    for (int m = 2; m <= TSpectrum::CountedHarmonics; ++m)
+    for (int m = 2; m <= 1024; ++m)
         rounding += std::norm(StairsIntegral(error, m));
     const double roundingThd = 100 * std::sqrt(rounding) / fundamental;
 

@@ -1,5 +1,6 @@
 #include "signal/Harmonics.h"
 #include "signal/Reconstruction.h"
+#include "signal/Spectrum.h"
 
 #include <QTest>
 #include <cmath>
@@ -53,6 +54,9 @@ private slots:
     void filteredHarmonicsAreStairsTimesGain();
     void lowerCutoffLowerThd_data();
     void lowerCutoffLowerThd();
+    void designCurveIsTheAnalogOutput_data();
+    void designCurveIsTheAnalogOutput();
+    void designWithoutFilterIsRefused();
 };
 
 void TestReconstruction::stepResponse_data() {
@@ -173,6 +177,70 @@ void TestReconstruction::lowerCutoffLowerThd() {
         previous = thd;
     }
     qInfo("%s", qPrintable(figures));
+}
+
+Q_DECLARE_METATYPE(TDesignFields)
+
+void TestReconstruction::designCurveIsTheAnalogOutput_data() {
+    QTest::addColumn<TDesignFields>("fields");
+    TDesignFields f;
+    f.table = TTableShape::Sqr;
+    f.tableLength = 64;
+    f.dacBits = 10;
+    f.accumulatorBits = 9;
+    f.tuningWord = 3;
+    f.clockHz = 1000;
+    f.filterCutoffHz = 120;
+    QTest::newRow("SQR 64 x 10, N=9, M=3, cutoff 0.12") << f;
+    f.table = TTableShape::Ecg;
+    f.tableLength = 32;
+    f.accumulatorBits = 7;
+    f.tuningWord = 10;
+    f.filterCutoffHz = 300;
+    QTest::newRow("ECG 32 x 10, N=7, M=10, cutoff 0.3") << f;
+}
+
+// Any design's period through the filter, taken apart by a plain DFT of the curve sampled 64 times
+// a clock, has the exact spectrum's analog lines after the filter, magnitude and phase: the
+// time-domain filter against the lines times the Butterworth response.
+void TestReconstruction::designCurveIsTheAnalogOutput() {
+    QFETCH(TDesignFields, fields);
+    const TDesign design(fields);
+    const TReconstruction r(design);
+    const std::uint64_t K = design.PeriodClocks();
+    QCOMPARE(r.Period(), K);
+    const int perStep = 64;
+    const std::vector<double> curve = r.Curve(perStep);
+    TSpectrumOptions options;
+    options.maxLines = K;
+    options.imageMultiple = 2;
+    const TExactSpectrum s = AnalyseSpectrum(design, options);
+    const double reference = s.lines.front().Magnitude();
+    for (const TAnalogLine& a : s.analog) {
+        if (a.frequency.bin > K)
+            continue;
+        std::complex<double> bin = 0;
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            bin += curve[i] * std::polar(1.0, -2 * pi * double(a.frequency.bin) * double(i) /
+                                                  double(curve.size()));
+        const std::complex<double> measured =
+            (a.frequency.bin == 0 ? 1.0 : 2.0) * bin / double(curve.size());
+        QVERIFY2(std::abs(measured - a.output) < 1e-7 * reference,
+                 qPrintable(QString("%1/%2 of the clock: measured %3, line %4")
+                                .arg(a.frequency.bin)
+                                .arg(K)
+                                .arg(std::abs(measured), 0, 'g', 10)
+                                .arg(std::abs(a.output), 0, 'g', 10)));
+    }
+}
+
+// Without a filter there is nothing to reconstruct; a period of 2^24 clocks is too long to run.
+void TestReconstruction::designWithoutFilterIsRefused() {
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TReconstruction{TDesign{}});
+    TDesignFields f;
+    f.accumulatorBits = 24;
+    f.filterCutoffHz = 10;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TReconstruction{TDesign{f}});
 }
 
 QTEST_APPLESS_MAIN(TestReconstruction)

@@ -267,6 +267,9 @@ void TestSpectrum::idealSineTruncationSpur() {
     // The fundamental's own truncation image on the other side of the table's period.
     QCOMPARE(s.spur->origin, (TLineOrigin{1, -1}));
     QVERIFY(s.truncated);
+    // A transform of another length is not the design's.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             AnalyseSpectrum(design, TTableTransform(std::vector<double>(128))));
 }
 
 void TestSpectrum::parseval_data() {
@@ -444,9 +447,11 @@ void TestSpectrum::analogLinesAreTheHeldOutput() {
 void TestSpectrum::distortionOverEveryHarmonic_data() {
     QTest::addColumn<TDesignFields>("fields");
     QTest::addColumn<double>("cutoff");
-    // Long enough that the sums over the harmonics take their closed and asymptotic forms.
-    for (std::uint64_t odd : {1, 3, 5, 7, 33})
-        for (double cutoff : {0.0, 0.01, 0.3})
+    // Long enough that the sums over the harmonics take their closed and asymptotic forms; a
+    // cutoff of 0.003 puts the filter's poles among the first harmonics summed, and M = 101 turns
+    // the hold's weight too fast for anything but adding harmonic by harmonic.
+    for (std::uint64_t odd : {1, 3, 5, 7, 33, 101})
+        for (double cutoff : {0.0, 0.003, 0.01, 0.3})
             QTest::addRow("random 16 x 12, N=14, M=%llu, cutoff %g", (unsigned long long)odd,
                           cutoff)
                 << RandomDesign(4, 12, 14, odd, 20 + odd) << cutoff;

@@ -1,7 +1,10 @@
+#include "signal/Spectrum.h"
 #include "signal/ToneGenerator.h"
 
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -123,6 +126,11 @@ private slots:
     void offIsSilentSoon_data();
     void offIsSilentSoon();
     void tableHandoffNeverTears();
+    void anyTableLengthAndWidth_data();
+    void anyTableLengthAndWidth();
+    void longerTablePlaysOnInPhase();
+    void silenceFollowsTheLatestSwitch();
+    void switchingOnIsNeverSilentWhilePlaying();
 };
 
 void TestToneGenerator::fundamentalIsThePitch_data() {
@@ -361,6 +369,114 @@ void TestToneGenerator::tableHandoffNeverTears() {
     producer.join();
     QVERIFY(!torn);
     QVERIFY(!backwards);
+}
+
+Q_DECLARE_METATYPE(TTableShape)
+
+void TestToneGenerator::anyTableLengthAndWidth_data() {
+    QTest::addColumn<TTableShape>("shape");
+    QTest::addColumn<int>("tableBits");
+    QTest::addColumn<int>("dacBits");
+    QTest::newRow("SQR 16 x 4 bits") << TTableShape::Sqr << 4 << 4;
+    QTest::newRow("SIN 4096 x 12 bits") << TTableShape::Sin << 12 << 12;
+    QTest::newRow("SAW 1024 x 16 bits") << TTableShape::Saw << 10 << 16;
+    QTest::newRow("TRI 64 x 1 bit") << TTableShape::Tri << 6 << 1;
+}
+
+// A table of any length and DAC width plays one period per table at the pitch, at the level the
+// exact spectrum gives the held stairs' fundamental (full scale to half of the output's).
+void TestToneGenerator::anyTableLengthAndWidth() {
+    QFETCH(TTableShape, shape);
+    QFETCH(int, tableBits);
+    QFETCH(int, dacBits);
+    const double rate = 48000, pitch = 220;
+    TRun run(rate);
+    const TCodeTable table = MakeTable(shape, tableBits, dacBits);
+    run.generator.SetTable(table, dacBits);
+    const std::vector<float> x = run.Play(1.0);
+    const double f = PeakFrequency(x, rate, pitch);
+    QVERIFY2(std::abs(f - pitch) < 0.001 * pitch, qPrintable(QString("%1 Hz").arg(f)));
+
+    TDesignFields fields;
+    fields.table = shape;
+    fields.tableLength = table.size();
+    fields.dacBits = dacBits;
+    fields.accumulatorBits = tableBits;
+    const TExactSpectrum exact = AnalyseSpectrum(TDesign(fields));
+    const double expected = exact.held.fundamental / (std::ldexp(1.0, dacBits) - 1);
+    // The mean over a sample's interval weighs the fundamental by sinc(pitch / rate).
+    const double interval = std::sin(pi * pitch / rate) / (pi * pitch / rate);
+    const double measured = Amplitude(x, rate, pitch);
+    QVERIFY2(
+        std::abs(measured - expected * interval) < 2e-3 * expected,
+        qPrintable(QString("fundamental %1, the held stairs' %2").arg(measured).arg(expected)));
+}
+
+// A table of the same shape but 16 times as long and finer takes over at the same point of the
+// period: once the fade is over, the output is within the two tables' rounding of what the old
+// table would have played.
+void TestToneGenerator::longerTablePlaysOnInPhase() {
+    const double rate = 48000;
+    TRun kept(rate), changed(rate);
+    kept.Play(0.1);
+    changed.Play(0.1);
+    kept.Render(0.37 / 220);
+    changed.Render(0.37 / 220);
+    changed.generator.SetTable(MakeTable(TTableShape::Sin, 12, 12), 12);
+    kept.Render(0.02);
+    changed.Render(0.02);
+    const std::vector<float> a = kept.Render(0.05), b = changed.Render(0.05);
+    double largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(double(a[i]) - double(b[i])));
+    QVERIFY2(largest < 0.01, qPrintable(QString("differ by %1").arg(largest)));
+}
+
+// Silence is reported only once the audio thread has followed the latest switch: on, the
+// generator is not silent before it has played; off, not before it has faded out.
+void TestToneGenerator::silenceFollowsTheLatestSwitch() {
+    TRun run(48000);
+    QVERIFY(run.generator.Silent());
+    run.generator.SetOn(true);
+    QVERIFY(!run.generator.Silent());
+    run.generator.SetOn(false);
+    QVERIFY(!run.generator.Silent()); // not yet followed
+    run.Render(0.01);
+    QVERIFY(run.generator.Silent()); // it never sounded
+    run.generator.SetOn(true);
+    run.Render(0.01);
+    run.generator.SetOn(false);
+    QVERIFY(!run.generator.Silent());
+    run.Render(0.005);
+    QVERIFY(!run.generator.Silent()); // still fading
+    run.Render(0.02);
+    QVERIFY(run.generator.Silent());
+}
+
+// The audio thread plays on while the interface thread switches on and off: right after switching
+// on, the generator never says it is silent, whatever the audio thread was doing at the time.
+void TestToneGenerator::switchingOnIsNeverSilentWhilePlaying() {
+    TToneGenerator generator;
+    generator.Prepare(48000, Block);
+    std::atomic<bool> stop = false;
+    std::thread audio([&] {
+        std::vector<float> block(Block);
+        while (!stop.load())
+            generator.Process(block);
+    });
+    int silentAfterOn = 0;
+    for (int i = 0; i < 2000; ++i) {
+        generator.SetOn(true);
+        silentAfterOn += generator.Silent() ? 1 : 0;
+        generator.SetOn(false);
+        // Off: silent once the audio thread has faded out; wait for it, without a deadline of
+        // its own (the test's timeout is the deadline).
+        while (!generator.Silent())
+            std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+    QCOMPARE(silentAfterOn, 0);
 }
 
 QTEST_APPLESS_MAIN(TestToneGenerator)
