@@ -71,13 +71,16 @@ TOutputPlot::TOutputPlot(QWidget* parent) : TLabPlot(parent) {
     SetDesign(fDesign);
 }
 
+// A period is short when it is no longer than a few of the output's periods (or 256 clocks, the
+// main window's) and than WholePeriodClocks: a longer one would show its stairs as a blur.
 std::uint64_t TOutputPlot::DefaultClocks(const TDesign& design) {
     const std::uint64_t period = design.PeriodClocks();
-    if (period <= WholePeriodClocks)
-        return period;
     const double clocksPerPeriod = design.ClockHz() / design.OutputFrequencyHz();
-    return static_cast<std::uint64_t>(std::clamp(std::round(WindowPeriods * clocksPerPeriod), 64.0,
-                                                 static_cast<double>(WholePeriodClocks)));
+    const double window = std::round(WindowPeriods * clocksPerPeriod);
+    if (period <= WholePeriodClocks && static_cast<double>(period) <= std::max(256.0, window))
+        return period;
+    return static_cast<std::uint64_t>(
+        std::clamp(window, 64.0, static_cast<double>(WholePeriodClocks)));
 }
 
 void TOutputPlot::SetDesign(const TDesign& design) {

@@ -1,6 +1,6 @@
 // What the DAC puts out over time: its codes as stairs, and over them the reconstruction filter's
-// output in steady state, for any design. A period up to WholePeriodClocks long is shown whole;
-// a longer one through a window of clocks, which the chart's own zoom and pan move over it.
+// output in steady state, for any design. A short period is shown whole; a longer one through a
+// window of a few of the output's periods, which the chart's own zoom and pan move along it.
 #pragma once
 
 #include "lab/LabPlot.h"
@@ -29,7 +29,9 @@ public:
     // Takes the design's filter, the generator being the one shown: the view stays where it is.
     void SetFilter(const TDesign& design);
 
-    // The clocks shown at first: the whole period, or a window at the start of a long one.
+    // The clocks shown at first: the whole period, up to WholePeriodClocks and to WindowPeriods of
+    // the output's periods (or 256 clocks); else that many periods, within 64 ..
+    // WholePeriodClocks clocks, from clock 0.
     static std::uint64_t DefaultClocks(const TDesign& design);
 
     // The codes and the curve as drawn, over the clocks in view.

@@ -466,6 +466,11 @@ void TestLabWindow::outputWindowZoomsAndPans_data() {
     QTest::newRow("a period of 4096 clocks, whole") << fields << quint64(4096);
     fields.tuningWord = 1 << 7;
     QTest::newRow("8192 clocks: a window") << fields << quint64(4096);
+    fields.accumulatorBits = 16;
+    fields.tableLength = 32;
+    fields.tuningWord = 2080; // 2048 clocks, 65 of the output's periods: three of them shown
+    QTest::newRow("a period of many output periods: three of them") << fields << quint64(95);
+    fields.tableLength = 256;
     fields.clockHz = 1e6;
     fields.accumulatorBits = 32;
     fields.tuningWord = TDesign::NearestTuningWord(1000, 1e6, 32);
