@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -120,6 +121,7 @@ private slots:
     void fontFollowsTheDensity();
     void listenSaysWhyThereIsNoSound();
     void everyControlIsNamed();
+    void keysOpenAndSaveWhileTheLabIsActive();
 };
 
 void TestLabWindow::initTestCase() {
@@ -759,6 +761,21 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Through the filter",
                                  "Tuning word",
                                  "Volume"}));
+}
+
+// Ctrl+O and Ctrl+S belong to the lab's window: the main window's keys stay its own.
+void TestLabWindow::keysOpenAndSaveWhileTheLabIsActive() {
+    Lab lab;
+    QList<QKeySequence> keys;
+    for (const QShortcut* shortcut : lab.window.findChildren<QShortcut*>()) {
+        QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+        QCOMPARE(shortcut->parent(), &lab.window);
+        keys << shortcut->key();
+    }
+    QVERIFY(keys.contains(QKeySequence(QKeySequence::Open)));
+    QVERIFY(keys.contains(QKeySequence(QKeySequence::Save)));
+    QCOMPARE(QKeySequence(QKeySequence::Open), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(QKeySequence(QKeySequence::Save), QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
 QTEST_MAIN(TestLabWindow)
