@@ -1,5 +1,6 @@
-// What the program makes of its command line. It takes no arguments but --help and --version, and
-// hands none to Qt: Qt's own options (-reverse, -qwindowtitle, ...) would change the window.
+// What the program makes of its command line: --help, --version, or one design file to open in the
+// signal lab. It hands nothing to Qt: Qt's own options (-reverse, -qwindowtitle, ...) would change
+// the window.
 #pragma once
 
 #include <span>
@@ -10,6 +11,8 @@ struct TCommandLine {
     int exitCode = 0;
     std::string out; // one line for standard output, or empty
     std::string err; // one line for standard error, or empty
+    // The design file to open, as given; empty for none.
+    std::string designFile;
 };
 
 // args are the arguments after the program's own name. version is the program's version.

@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
     // menu entry's name and icon for it.
     application.setDesktopFileName(QStringLiteral(WAWE_APP_ID));
 
-    return RunMainWindow(std::cerr);
+    return RunMainWindow(std::cerr, commandLine.designFile);
 }

@@ -1,9 +1,13 @@
-// The frame the signal lab's two plots share: the chart's own axes (range model, label steps,
-// layout and painter) around a plot rectangle that a subclass fills.
+// The frame the signal lab's plots share: the chart's own axes (range model, label steps, layout
+// and painter) around a plot rectangle that a subclass fills, with a title under the bottom axis
+// and beside the left one. A plot may take the chart's own zoom and pan: a left drag to the right
+// and down zooms into its rectangle, one to the left undoes every zoom and pan, a right drag pans
+// and the wheel scrolls the values.
 #pragma once
 
 #include "chart/Axis.h"
 #include "chart/ChartLayout.h"
+#include "chart/ZoomPan.h"
 
 #include <QWidget>
 
@@ -18,16 +22,48 @@ public:
     // The plot rectangle for the widget's size as it is now; the axes' pixel ranges follow it.
     QRect PlotRect();
 
+    void SetTitles(const QString& bottom, const QString& left);
+    QString BottomTitle() const { return fBottomTitle; }
+    QString LeftTitle() const { return fLeftTitle; }
+
+    // The ranges saved before the first zoom or pan, which an undo brings back.
+    bool Zoomed() const { return !fZoomPan.RestoredAxisScales(); }
+    const TZoomPan& ZoomPan() const { return fZoomPan; }
+
+signals:
+    // A zoom, pan, wheel notch or undo changed the ranges.
+    void RangesChanged();
+
 protected:
     TChartAxis& Bottom() { return fBottom; }
     TChartAxis& Left() { return fLeft; }
 
+    // The mouse zooms and pans from now on.
+    void SetZoomable(bool zoomable) { fZoomable = zoomable; }
+    // Sets both ranges afresh, forgetting any zoom or pan.
+    void ResetRanges(double bottomMin, double bottomMax, double leftMin, double leftMax);
+    // Called after the mouse changed the ranges, before the repaint.
+    virtual void OnRangesChanged() {}
+
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Draws what the plot shows inside plot, mapped through the axes; called under a clip to it.
     virtual void DrawContent(QPainter& painter, const QRect& plot) = 0;
 
 private:
+    void RangesMoved();
+
     TChartAxis fBottom{TChartAxis::TOrientation::Horizontal};
     TChartAxis fLeft{TChartAxis::TOrientation::Vertical};
+    // The zoom's other two axes, which these plots do not show.
+    TChartAxis fTop{TChartAxis::TOrientation::Horizontal};
+    TChartAxis fRight{TChartAxis::TOrientation::Vertical};
+    TZoomPan fZoomPan{fBottom, fTop, fLeft, fRight};
+    bool fZoomable = false;
     TChartLayout fLayout;
+    QString fBottomTitle;
+    QString fLeftTitle;
 };

@@ -1,26 +1,45 @@
 #include "lab/LabWindow.h"
 
-#include "lab/HarmonicsPlot.h"
+#include "export/DesignFile.h"
+#include "export/GeneratorSource.h"
+#include "export/SpectrumText.h"
+#include "lab/Designer.h"
+#include "lab/GeneratorPanel.h"
 #include "lab/LabSource.h"
 #include "lab/LabText.h"
-#include "lab/ReconstructionPlot.h"
+#include "lab/OutputPlot.h"
 #include "lab/SoundOutput.h"
-#include "signal/Harmonics.h"
+#include "lab/SpectrumPlot.h"
+#include "lab/TablePlot.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
-// The cutoff slider counts in hundredths of the step rate.
+// The cutoff slider counts in hundredths of the clock.
 constexpr int CutoffScale = 100;
-constexpr int StartCutoff = 10;
 constexpr int StartPitch = 220;
 constexpr int StartVolume = 50;
 
@@ -37,7 +56,21 @@ QSlider* MakeSlider(const QString& name, int minimum, int maximum, int value, in
 QLabel* MakeLabel(const QString& objectName) {
     auto* label = new QLabel;
     label->setObjectName(objectName);
+    label->setWordWrap(true);
     return label;
+}
+
+QCheckBox* MakeCheckBox(const QString& name) {
+    auto* box = new QCheckBox(name);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton* MakeButton(const QString& caption, const QString& name) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    return button;
 }
 
 // A slider with its caption before it and its value after it, on one row of a grid.
@@ -53,89 +86,232 @@ void AddSliderRow(QGridLayout* grid, const QString& caption, QSlider* slider, QL
 } // namespace
 
 TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
-    : QWidget(parent, Qt::Window), fSource(source), fSound(new TSoundOutput(this)),
-      fHarmonics(new THarmonicsPlot), fDc(MakeLabel("dc")), fThd(MakeLabel("thd")),
-      fReconstruction(new TReconstructionPlot),
-      fCutoff(MakeSlider("Filter cutoff", qRound(TToneGenerator::MinimumCutoff * CutoffScale),
-                         qRound(TToneGenerator::MaximumCutoff * CutoffScale), StartCutoff, 5)),
-      fCutoffValue(MakeLabel("cutoff")), fFilteredThd(MakeLabel("filtered thd")),
-      fFrequency(MakeLabel("frequency")), fStepRate(MakeLabel("step rate")),
-      fListen(new QCheckBox(QStringLiteral("Listen"))),
-      fThroughFilter(new QCheckBox(QStringLiteral("Through the filter"))),
-      fPitch(MakeSlider("Pitch", int(TToneGenerator::MinimumPitch),
-                        int(TToneGenerator::MaximumPitch), StartPitch, 55)),
-      fPitchValue(MakeLabel("pitch")), fVolume(MakeSlider("Volume", 0, 100, StartVolume, 10)),
-      fVolumeValue(MakeLabel("volume")) {
+    : QWidget(parent, Qt::Window), fDesigner(new TDesigner(source, this)),
+      fSound(new TSoundOutput(this)), fSoundLines(std::make_unique<TLineSynth::TLines>()) {
     setObjectName(QStringLiteral("SignalLab"));
     setWindowTitle(QStringLiteral("Signal lab"));
-    fHarmonics->setObjectName(QStringLiteral("harmonics"));
-    fReconstruction->setObjectName(QStringLiteral("reconstruction"));
-    fListen->setObjectName(QStringLiteral("Listen"));
-    fThroughFilter->setObjectName(QStringLiteral("Through the filter"));
+    fAnalysis.setSingleShot(true);
+    fAnalysis.setInterval(0);
+    connect(&fAnalysis, &QTimer::timeout, this, &TLabWindow::Analyse);
 
-    auto* harmonics = new QGroupBox(QStringLiteral("Harmonics of the stairs, dB relative to the "
-                                                   "fundamental"));
-    auto* harmonicsLayout = new QGridLayout(harmonics);
-    harmonicsLayout->addWidget(fHarmonics, 0, 0, 1, 2);
-    harmonicsLayout->addWidget(fDc, 1, 0);
-    harmonicsLayout->addWidget(fThd, 1, 1);
+    QWidget* generator = BuildGenerator();
+    QWidget* spectrum = BuildSpectrum();
+    QWidget* output = BuildOutput();
+    QWidget* listen = BuildListen();
+    QWidget* actions = BuildActions();
+    Arrange(generator, spectrum, output, listen, actions);
+    ConnectControls();
+    ApplyDensity();
 
-    auto* reconstruction =
-        new QGroupBox(QStringLiteral("One period of the stairs, and the reconstruction filter's "
-                                     "output"));
-    auto* reconstructionLayout = new QGridLayout(reconstruction);
-    reconstructionLayout->addWidget(fReconstruction, 0, 0, 1, 3);
-    AddSliderRow(reconstructionLayout, QStringLiteral("Filter cutoff"), fCutoff, fCutoffValue);
-    reconstructionLayout->addWidget(fFilteredThd, reconstructionLayout->rowCount(), 0, 1, 3);
+    TToneGenerator& tone = fSound->Generator();
+    tone.SetPitch(Pitch());
+    tone.SetVolume(Volume());
+    fSound->Synth().SetVolume(Volume());
+    tone.SetThroughFilter(fThroughFilter->isChecked());
+    Analyse();
+    ShowPitch();
+    ShowVolume();
+    ShowSoundStatus();
+}
 
-    auto* frequency = new QGroupBox(QStringLiteral("Frequency"));
-    auto* frequencyLayout = new QVBoxLayout(frequency);
-    frequencyLayout->addWidget(fFrequency);
-    frequencyLayout->addWidget(fStepRate);
+QWidget* TLabWindow::BuildGenerator() {
+    fGenerator = new TGeneratorPanel(*fDesigner);
+    fGenerator->setObjectName(QStringLiteral("generator"));
+    auto* group = new QGroupBox(QStringLiteral("Generator"));
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(fGenerator);
+    return group;
+}
 
-    auto* listen = new QGroupBox(QStringLiteral("Listen"));
-    auto* listenLayout = new QGridLayout(listen);
-    listenLayout->addWidget(fListen, 0, 0);
-    listenLayout->addWidget(fThroughFilter, 0, 1, 1, 2);
-    AddSliderRow(listenLayout, QStringLiteral("Pitch"), fPitch, fPitchValue);
-    AddSliderRow(listenLayout, QStringLiteral("Volume"), fVolume, fVolumeValue);
-    listenLayout->setColumnStretch(1, 1);
+QWidget* TLabWindow::BuildSpectrum() {
+    fSpectrumPlot = new TSpectrumPlot;
+    fSpectrumPlot->setObjectName(QStringLiteral("spectrum"));
+    fFloor = new QSpinBox;
+    fFloor->setObjectName(QStringLiteral("Floor"));
+    fFloor->setAccessibleName(QStringLiteral("Floor"));
+    fFloor->setRange(-300, -20);
+    fFloor->setSingleStep(10);
+    fFloor->setValue(int(TSpectrumPlot::StartFloorDb));
+    fFloor->setSuffix(QStringLiteral(" dB"));
+    fFloor->setKeyboardTracking(false);
+    fImages = MakeCheckBox(QStringLiteral("Images up to 3 × the clock"));
+    fImages->setAccessibleName(fImages->text());
+    fImages->setToolTip(QStringLiteral("The DAC's held output with the images of the clock, the "
+                                       "hold's sinc envelope and the filter's response"));
+    fCopySpectrum = MakeButton(QStringLiteral("Copy spectrum"), QStringLiteral("Copy spectrum"));
+    fCopySpectrum->setToolTip(QStringLiteral("The lines at or above the floor up to half the "
+                                             "clock, as tab-separated text"));
+    fPointed = MakeLabel(QStringLiteral("pointed"));
+    fDc = MakeLabel(QStringLiteral("dc"));
+    fSfdr = MakeLabel(QStringLiteral("sfdr"));
+    fSinad = MakeLabel(QStringLiteral("sinad"));
+    fThd = MakeLabel(QStringLiteral("thd"));
+    for (QLabel* label : {fPointed, fDc, fSfdr, fSinad, fThd})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(harmonics, 3);
-    layout->addWidget(reconstruction, 3);
-    layout->addWidget(frequency);
-    layout->addWidget(listen);
+    auto* group = new QGroupBox(QStringLiteral("Spectrum"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(fSpectrumPlot, 0, 0, 1, 4);
+    layout->addWidget(fPointed, 1, 0, 1, 4);
+    auto* floorLabel = new QLabel(QStringLiteral("Floor"));
+    floorLabel->setBuddy(fFloor);
+    layout->addWidget(floorLabel, 2, 0);
+    layout->addWidget(fFloor, 2, 1);
+    layout->addWidget(fImages, 2, 2);
+    layout->addWidget(fCopySpectrum, 2, 3);
+    layout->addWidget(fSfdr, 3, 0, 1, 4);
+    layout->addWidget(fSinad, 4, 0, 1, 3);
+    layout->addWidget(fDc, 4, 3);
+    layout->addWidget(fThd, 5, 0, 1, 4);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(2, 1);
+    return group;
+}
 
-    TToneGenerator& generator = fSound->Generator();
-    generator.SetCutoff(Cutoff());
-    generator.SetPitch(Pitch());
-    generator.SetVolume(Volume());
-    generator.SetThroughFilter(fThroughFilter->isChecked());
+QWidget* TLabWindow::BuildOutput() {
+    fOutput = new TOutputPlot;
+    fOutput->setObjectName(QStringLiteral("output"));
+    fTable = new TTablePlot;
+    fTable->setObjectName(QStringLiteral("table"));
+    fFilter = MakeCheckBox(QStringLiteral("Reconstruction filter"));
+    fFilter->setAccessibleName(fFilter->text());
+    fFilter->setToolTip(QStringLiteral("A second-order Butterworth low-pass after the DAC"));
+    fCutoff = MakeSlider(QStringLiteral("Filter cutoff"),
+                         qRound(TToneGenerator::MinimumCutoff * CutoffScale),
+                         qRound(TToneGenerator::MaximumCutoff * CutoffScale),
+                         qRound(TDesigner::StartCutoffPerClock * CutoffScale), 5);
+    fCutoffValue = MakeLabel(QStringLiteral("cutoff"));
+    fCutoffValue->setWordWrap(false);
 
-    connect(&fSource, &TLabSource::Changed, this, &TLabWindow::Follow);
+    auto* group = new QGroupBox(QStringLiteral("Output"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(fOutput, 0, 0, 1, 4);
+    layout->addWidget(fTable, 1, 0, 1, 4);
+    // One row: the filter, its cutoff and the cutoff in words.
+    layout->addWidget(fFilter, 2, 0);
+    auto* cutoffLabel = new QLabel(QStringLiteral("cutoff"));
+    cutoffLabel->setBuddy(fCutoff);
+    layout->addWidget(cutoffLabel, 2, 1);
+    layout->addWidget(fCutoff, 2, 2);
+    layout->addWidget(fCutoffValue, 2, 3);
+    layout->setRowStretch(0, 3);
+    layout->setRowStretch(1, 2);
+    layout->setColumnStretch(2, 1);
+    return group;
+}
+
+QWidget* TLabWindow::BuildListen() {
+    fListen = MakeCheckBox(QStringLiteral("Listen"));
+    fThroughFilter = MakeCheckBox(QStringLiteral("Through the filter"));
+    fPitch = MakeSlider(QStringLiteral("Pitch"), int(TToneGenerator::MinimumPitch),
+                        int(TToneGenerator::MaximumPitch), StartPitch, 55);
+    fPitchValue = MakeLabel(QStringLiteral("pitch"));
+    fVolume = MakeSlider(QStringLiteral("Volume"), 0, 100, StartVolume, 10);
+    fVolumeValue = MakeLabel(QStringLiteral("volume"));
+    fStepRate = MakeLabel(QStringLiteral("step rate"));
+
+    auto* group = new QGroupBox(QStringLiteral("Listen"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(fListen, 0, 0);
+    layout->addWidget(fThroughFilter, 0, 1, 1, 2);
+    AddSliderRow(layout, QStringLiteral("Pitch"), fPitch, fPitchValue);
+    AddSliderRow(layout, QStringLiteral("Volume"), fVolume, fVolumeValue);
+    layout->addWidget(fStepRate, layout->rowCount(), 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    return group;
+}
+
+QWidget* TLabWindow::BuildActions() {
+    fOpen = MakeButton(QStringLiteral("Open design…"), QStringLiteral("Open design"));
+    fSave = MakeButton(QStringLiteral("Save design…"), QStringLiteral("Save design"));
+    fCopySource =
+        MakeButton(QStringLiteral("Copy generator as C"), QStringLiteral("Copy generator as C"));
+    fOpen->setToolTip(QStringLiteral("Open a design file (Ctrl+O)"));
+    fSave->setToolTip(QStringLiteral("Save the design to a file (Ctrl+S)"));
+    fCopySource->setToolTip(
+        QStringLiteral("The table, the accumulator and wavegen_next() as C99 source"));
+    auto* actions = new QWidget;
+    auto* layout = new QGridLayout(actions);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fOpen, 0, 0);
+    layout->addWidget(fSave, 0, 1);
+    layout->addWidget(fCopySource, 1, 0, 1, 2);
+    return actions;
+}
+
+// Two columns: the controls on the left, in a column that scrolls where the screen is short of
+// room for it, and the plots on the right, which take whatever room the window has.
+void TLabWindow::Arrange(QWidget* generator, QWidget* spectrum, QWidget* output, QWidget* listen,
+                         QWidget* actions) {
+    auto* controls = new QWidget;
+    auto* column = new QVBoxLayout(controls);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(generator);
+    column->addWidget(listen);
+    column->addWidget(actions);
+    column->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("controls"));
+    scroll->setWidget(controls);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* plots = new QVBoxLayout;
+    plots->addWidget(spectrum, 1);
+    plots->addWidget(output, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(scroll, 0);
+    layout->addLayout(plots, 1);
+}
+
+void TLabWindow::ConnectControls() {
+    connect(fDesigner, &TDesigner::Changed, this, &TLabWindow::ScheduleAnalysis);
+    connect(fFilter, &QCheckBox::toggled, this, [this](bool on) {
+        fDesigner->Change([this, on](TDesignFields& fields) {
+            fields.filterCutoffHz.reset();
+            if (on)
+                fields.filterCutoffHz = Cutoff() * fields.clockHz;
+        });
+    });
     connect(fCutoff, &QSlider::valueChanged, this, [this] {
-        fSound->Generator().SetCutoff(Cutoff());
-        ShowFilter();
+        if (fDesigner->Design().FilterCutoffHz())
+            fDesigner->Change([this](TDesignFields& fields) {
+                fields.filterCutoffHz = Cutoff() * fields.clockHz;
+            });
     });
     connect(fPitch, &QSlider::valueChanged, this, [this] {
         fSound->Generator().SetPitch(Pitch());
-        ShowFrequency();
+        ShowPitch();
     });
     connect(fVolume, &QSlider::valueChanged, this, [this] {
         fSound->Generator().SetVolume(Volume());
+        fSound->Synth().SetVolume(Volume());
         ShowVolume();
     });
-    connect(fThroughFilter, &QCheckBox::toggled, this,
-            [this](bool through) { fSound->Generator().SetThroughFilter(through); });
+    connect(fThroughFilter, &QCheckBox::toggled, this, [this](bool through) {
+        fSound->Generator().SetThroughFilter(through);
+        ShowSound();
+    });
+    connect(fFloor, &QSpinBox::valueChanged, this, [this](int db) { fSpectrumPlot->SetFloor(db); });
+    connect(fImages, &QCheckBox::toggled, fSpectrumPlot, &TSpectrumPlot::SetImages);
+    connect(fSpectrumPlot, &TSpectrumPlot::PointedAt, fPointed, &QLabel::setText);
+    connect(fCopySpectrum, &QPushButton::clicked, this, &TLabWindow::CopySpectrum);
     connect(fListen, &QCheckBox::toggled, this, [this](bool on) { fSound->SetListening(on); });
     connect(fSound, &TSoundOutput::StatusChanged, this, &TLabWindow::ShowSoundStatus);
+    connect(fOpen, &QPushButton::clicked, this, &TLabWindow::ChooseAndOpen);
+    connect(fSave, &QPushButton::clicked, this, &TLabWindow::ChooseAndSave);
+    connect(fCopySource, &QPushButton::clicked, this, &TLabWindow::CopyGeneratorSource);
+    // While the lab is the active window.
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(open, &QShortcut::activated, this, &TLabWindow::ChooseAndOpen);
+    connect(save, &QShortcut::activated, this, &TLabWindow::ChooseAndSave);
+}
 
-    fTable = fSource.Table();
-    ShowTable();
-    ShowFrequency();
-    ShowVolume();
-    ShowSoundStatus();
+const TDesign& TLabWindow::Design() const {
+    return fDesigner->Design();
 }
 
 double TLabWindow::Cutoff() const {
@@ -150,6 +326,12 @@ double TLabWindow::Volume() const {
     return fVolume->value() / 100.0;
 }
 
+bool TLabWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal)
+        ApplyDensity();
+    return QWidget::event(event);
+}
+
 // Only a hide by the program or the user's close stops the sound; a minimised window plays on.
 void TLabWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
@@ -157,38 +339,160 @@ void TLabWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void TLabWindow::Follow() {
-    const TWaveTable table = fSource.Table();
-    if (table != fTable) {
-        fTable = table;
-        ShowTable();
-    }
-    ShowFrequency();
+void TLabWindow::ApplyDensity() {
+    const QScreen* screen = this->screen();
+    const int density = screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
+    if (density == fDensity)
+        return;
+    fDensity = density;
+    QFont face = font();
+    face.setPixelSize(std::max(1, qRound(double(DesignFontPixels) * density / DesignDensity)));
+    setFont(face);
+    // The controls' column is as wide as its widest control needs, beside a scroll bar.
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("controls")))
+        scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width());
 }
 
-void TLabWindow::ShowTable() {
-    fSound->Generator().SetTable(fTable);
-    fSpectrum.emplace(fTable);
-    const TSpectrum& stairs = fSpectrum->Stairs();
-    fHarmonics->SetSpectrum(stairs);
-    fDc->setText(QStringLiteral("DC level: %1").arg(stairs.dc, 0, 'f', 1));
-    fThd->setText(QStringLiteral("THD: %1").arg(LabText::Thd(stairs.thdPercent)));
+void TLabWindow::ScheduleAnalysis() {
+    fAnalysis.start();
+}
+
+void TLabWindow::AnalyseNow() {
+    if (fAnalysis.isActive()) {
+        fAnalysis.stop();
+        Analyse();
+    }
+}
+
+// The plot draws each pixel column's strongest line: 2000 lines fill it, and keep an analysis of
+// a 48-bit design to a few milliseconds while a slider is dragged.
+TSpectrumOptions TLabWindow::PlotOptions() {
+    TSpectrumOptions options;
+    options.maxLines = 2000;
+    options.imageMultiple = TSpectrumPlot::ImageClocks;
+    return options;
+}
+
+// Every line at or above the floor, up to a bound that a click waits for well under a second;
+// the images' first band gives each line's own level after the hold and the filter.
+TSpectrumOptions TLabWindow::CopyOptions() {
+    TSpectrumOptions options;
+    options.maxLines = 100000;
+    options.imageMultiple = 1;
+    return options;
+}
+
+void TLabWindow::Analyse() {
+    const TDesign& design = fDesigner->Design();
     ShowFilter();
+    ShowSound();
+    if (fAnalysed && *fAnalysed == design)
+        return;
+    const bool sameGenerator = fAnalysed && [&] {
+        TDesignFields before = fAnalysed->Fields(), now = design.Fields();
+        before.filterCutoffHz = now.filterCutoffHz;
+        return before == now;
+    }();
+    fAnalysed = design;
+    ++fAnalysisCount;
+
+    fSound->Generator().SetTable(design.Table(), design.DacBits());
+    fSpectrum = AnalyseSpectrum(design, PlotOptions());
+    fSpectrumPlot->SetSpectrum(fSpectrum, design.FilterCutoffHz(), sameGenerator);
+    ShowSpectrum();
+    if (sameGenerator)
+        fOutput->SetFilter(design);
+    else
+        fOutput->SetDesign(design);
+    fTable->SetDesign(design);
+}
+
+namespace {
+
+QString Db(const THarmonicDistortion& distortion) {
+    return distortion.thdDb ? QString::number(*distortion.thdDb, 'f', 1) + QStringLiteral(" dB")
+                            : QStringLiteral("none");
+}
+
+} // namespace
+
+void TLabWindow::ShowSpectrum() {
+    const TExactSpectrum& s = fSpectrum;
+    const double spacing = s.clockHz / static_cast<double>(s.periodClocks);
+    fDc->setText(QStringLiteral("DC: %1 of 0 .. %2")
+                     .arg(QString::number(s.dc, 'g', 6))
+                     .arg(fDesigner->Design().FullScale()));
+    if (s.spur)
+        fSfdr->setText(QStringLiteral("SFDR: %1 dB, to the spur at %2, %3")
+                           .arg(QString::number(s.sfdrDb, 'f', 2),
+                                LabText::HertzAtResolution(s.spur->frequency.hz, spacing),
+                                QString::fromStdString(LineOriginText(s.spur->origin))));
+    else
+        fSfdr->setText(QStringLiteral("SFDR: no spur at all"));
+    fSinad->setText(s.sinadDb ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
+                                    .arg(QString::number(*s.sinadDb, 'f', 2),
+                                         QString::number(*s.enobBits, 'f', 2))
+                              : QStringLiteral("SINAD: no fundamental"));
+    // The codes' THD up to half the clock; the held output's and the filter's up to the images'
+    // band, which counts the images at multiples of the output frequency.
+    fThd->setText(
+        QStringLiteral("THD: codes %1, held %2%3")
+            .arg(LabText::Thd(s.codes.thdPercent), LabText::Thd(s.held.thdPercent),
+                 fDesigner->Design().FilterCutoffHz()
+                     ? QStringLiteral(", after the filter ") + LabText::Thd(s.output.thdPercent)
+                     : QString()));
+    fThd->setToolTip(QStringLiteral("In dB: codes %1, held %2, after the filter %3")
+                         .arg(Db(s.codes), Db(s.held), Db(s.output)));
+}
+
+// While following, Listen plays the table at the pitch, as the lab always has: the main window's
+// step rate is far below hearing. The lab's own design plays itself.
+void TLabWindow::ShowSound() {
+    const bool design = !fDesigner->Following();
+    fSound->SetPlaysDesign(design);
+    fPitch->setEnabled(!design);
+    fListen->setToolTip(fSound->Status() == TSoundOutput::TStatus::Ready
+                            ? design ? QStringLiteral("Play the design as a microphone after the "
+                                                      "DAC would hear it")
+                                     : QStringLiteral("Play the table at the pitch below")
+                            : fListen->toolTip());
+    if (!design)
+        return;
+    const TDesign& current = fDesigner->Design();
+    const int rate = fSound->SampleRate() > 0 ? fSound->SampleRate() : 48000;
+    if (!fSoundAnalysed || !(*fSoundAnalysed == current) || rate != fSoundRate) {
+        fSoundAnalysed = current;
+        fSoundRate = rate;
+        fSoundSpectrum = AnalyseSpectrum(current, Listening::Options(current.ClockHz(), rate));
+    }
+    const bool through = fThroughFilter->isChecked() && current.FilterCutoffHz();
+    *fSoundLines = Listening::Lines(fSoundSpectrum, rate, through);
+    fSound->Synth().SetLines(*fSoundLines);
 }
 
 void TLabWindow::ShowFilter() {
-    const double cutoff = Cutoff();
-    fCutoffValue->setText(QStringLiteral("%1 of the step rate").arg(cutoff, 0, 'f', 2));
-    fReconstruction->SetTable(fTable, cutoff);
-    const TSpectrum filtered = fSpectrum->Filtered(cutoff);
-    fFilteredThd->setText(QStringLiteral("THD: stairs %1, after the filter %2")
-                              .arg(LabText::Thd(fHarmonics->Spectrum().thdPercent),
-                                   LabText::Thd(filtered.thdPercent)));
+    const TDesign& design = fDesigner->Design();
+    const std::optional<double>& cutoff = design.FilterCutoffHz();
+    const QSignalBlocker blockFilter(fFilter);
+    const QSignalBlocker blockCutoff(fCutoff);
+    fFilter->setChecked(cutoff.has_value());
+    fCutoff->setEnabled(cutoff.has_value());
+    fThroughFilter->setEnabled(cutoff.has_value());
+    if (!cutoff) {
+        fCutoffValue->setText(QStringLiteral("none"));
+        fSound->Generator().SetThroughFilter(false);
+        return;
+    }
+    const double perClock = *cutoff / design.ClockHz();
+    fCutoff->setValue(qRound(perClock * CutoffScale));
+    fCutoffValue->setText(QStringLiteral("%1 of the clock, %2")
+                              .arg(QString::number(perClock, 'f', 2), LabText::Hertz(*cutoff, 4)));
+    fSound->Generator().SetCutoff(perClock);
+    fSound->Generator().SetThroughFilter(fThroughFilter->isChecked());
 }
 
-void TLabWindow::ShowFrequency() {
-    fFrequency->setText(QStringLiteral("Output frequency: ") +
-                        LabText::OutputFrequency(fSource.StepIntervalMs(), fSource.Stepping()));
+void TLabWindow::ShowPitch() {
     fStepRate->setText(QStringLiteral("Step rate for the pitch: ") + LabText::StepRate(Pitch()));
     fPitchValue->setText(QStringLiteral("%1 Hz").arg(fPitch->value()));
 }
@@ -213,6 +517,73 @@ void TLabWindow::ShowSoundStatus() {
     case TSoundOutput::TStatus::Ready:
         break;
     }
-    fListen->setToolTip(why.isEmpty() ? QStringLiteral("Play the table at the pitch below") : why);
+    fListen->setToolTip(why);
+    ShowSound(); // the output's sample rate decides the band, and the tooltip says what plays
     fListen->setAccessibleDescription(fListen->toolTip());
+}
+
+std::optional<QString> TLabWindow::OpenDesign(const QString& path) {
+    fFolder = QFileInfo(path).absolutePath();
+    try {
+        fDesigner->SetDesign(OpenDesignFile(path));
+        return std::nullopt;
+    } catch (const TDesignFileError& error) {
+        const QString message = QString::fromStdString(error.what());
+        ReportFileError(message);
+        return message;
+    }
+}
+
+std::optional<QString> TLabWindow::SaveDesign(const QString& path) {
+    fFolder = QFileInfo(path).absolutePath();
+    try {
+        SaveDesignFile(path, fDesigner->Design());
+        return std::nullopt;
+    } catch (const TDesignFileError& error) {
+        const QString message = QString::fromStdString(error.what());
+        ReportFileError(message);
+        return message;
+    }
+}
+
+// A box that does not block: the lab and the main window go on while it is open.
+void TLabWindow::ReportFileError(const QString& message) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("design file error"));
+    box->setTextFormat(Qt::PlainText); // a file's text is never markup
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void TLabWindow::ChooseAndOpen() {
+    const QString filter = QStringLiteral("WAWETable designs (*.%1)").arg(DesignFile::Suffix);
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open design"), fFolder, filter);
+    if (!path.isEmpty())
+        OpenDesign(path);
+}
+
+void TLabWindow::ChooseAndSave() {
+    const QString suffix = QString::fromLatin1(DesignFile::Suffix);
+    const QString filter = QStringLiteral("WAWETable designs (*.%1)").arg(suffix);
+    const QString start = QDir(fFolder.isEmpty() ? QDir::homePath() : fFolder)
+                              .filePath(QStringLiteral("design.") + suffix);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save design"), start, filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    SaveDesign(path);
+}
+
+void TLabWindow::CopySpectrum() {
+    const TExactSpectrum spectrum = AnalyseSpectrum(Design(), CopyOptions());
+    QApplication::clipboard()->setText(
+        QString::fromStdString(SpectrumText(spectrum, fSpectrumPlot->Floor())));
+}
+
+void TLabWindow::CopyGeneratorSource() {
+    QApplication::clipboard()->setText(QString::fromStdString(GeneratorSource(Design())));
 }

@@ -1,30 +1,49 @@
-// The signal lab: a window beside the simulator that shows the harmonics of the working table as
-// the DAC holds it, one period of the stairs with the reconstruction filter's output over it, the
-// output frequency at the current speed, and plays the table ("Listen"). It follows its source
-// live and changes nothing of it.
+// The signal lab: a window beside the simulator where a student designs a table-lookup generator
+// (the main window's at first) and sees, hears and takes away what it puts out. Its sections:
+// the generator's design, the spectrum, the output over time with the table, and Listen; below
+// them the design files and the copies. Every section reads one design, the designer's, and is
+// recomputed once per change of it, after the events of the moment (a dragged slider's steps
+// coalesce into one).
 #pragma once
 
-#include "engine/WaveTables.h"
-#include "signal/Harmonics.h"
+#include "signal/Design.h"
+#include "signal/Spectrum.h"
 
+#include "signal/LineSynth.h"
+
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSlider;
-class THarmonicsPlot;
+class QSpinBox;
+class TDesigner;
+class TGeneratorPanel;
+class TSpectrumPlot;
 class TLabSource;
-class TReconstructionPlot;
+class TOutputPlot;
 class TSoundOutput;
+class TTablePlot;
 
 class TLabWindow : public QWidget {
     Q_OBJECT
 public:
+    // The font's size in pixels at the layout's design density of 120 pixels per inch; it scales
+    // with the monitor's density as the main window's fonts do.
+    static constexpr int DesignFontPixels = 15;
+    static constexpr int DesignDensity = 120;
+
     // The source must outlive the window.
     explicit TLabWindow(const TLabSource& source, QWidget* parent = nullptr);
 
-    // The filter's cutoff as a fraction of the step rate, as the slider sets it.
+    TDesigner& Designer() { return *fDesigner; }
+    const TDesign& Design() const;
+
+    // The filter's cutoff as a fraction of the clock, as the slider sets it.
     double Cutoff() const;
     double Pitch() const;
     // 0..1 of the generator's level.
@@ -32,31 +51,87 @@ public:
 
     TSoundOutput& Sound() { return *fSound; }
 
+    // Opens a design file and makes it the lab's design; a file that holds none is reported in a
+    // message box (and the result is its message), and the design stays as it was.
+    std::optional<QString> OpenDesign(const QString& path);
+    // Saves the design; a failure is reported the same way.
+    std::optional<QString> SaveDesign(const QString& path);
+
+    // The analyses made so far: one per change of the design, however many changes came at once.
+    int AnalysisCount() const { return fAnalysisCount; }
+    // The design's spectrum as the plot, the read-outs and "Copy spectrum" show it.
+    const TExactSpectrum& Spectrum() const { return fSpectrum; }
+    // The lines Listen plays of the lab's own design.
+    const TLineSynth::TLines& SoundLines() const { return *fSoundLines; }
+    // The analysis options for the plot and the read-outs: the strongest lines, and the images
+    // up to three clocks; and for "Copy spectrum", every line up to a bound.
+    static TSpectrumOptions PlotOptions();
+    static TSpectrumOptions CopyOptions();
+    // Makes any analysis that is due now, rather than after the events of the moment.
+    void AnalyseNow();
+
 protected:
+    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void Follow();
-    void ShowTable();
+    // The sections, each a group of controls with the plots and read-outs that belong to it.
+    QWidget* BuildGenerator();
+    QWidget* BuildSpectrum();
+    QWidget* BuildOutput();
+    QWidget* BuildListen();
+    QWidget* BuildActions();
+    void Arrange(QWidget* generator, QWidget* spectrum, QWidget* output, QWidget* listen,
+                 QWidget* actions);
+    void ConnectControls();
+
+    // The fonts for the monitor's density.
+    void ApplyDensity();
+
+    void ScheduleAnalysis();
+    void Analyse();
     void ShowFilter();
-    void ShowFrequency();
+    void ShowSpectrum();
+    void ShowSound();
+    void ShowPitch();
     void ShowVolume();
     void ShowSoundStatus();
+    void ReportFileError(const QString& message);
 
-    const TLabSource& fSource;
-    TWaveTable fTable{};
-    // The table's spectrum, its transform made once per table for every cutoff.
-    std::optional<TMainWindowSpectrum> fSpectrum;
+    void ChooseAndOpen();
+    void ChooseAndSave();
+    void CopyGeneratorSource();
+    void CopySpectrum();
+
+    TDesigner* fDesigner;
     TSoundOutput* fSound;
+    QTimer fAnalysis;
+    std::optional<TDesign> fAnalysed;
+    TExactSpectrum fSpectrum;
+    // Listen's analysis of the lab's own design, made for the output's sample rate.
+    TExactSpectrum fSoundSpectrum;
+    std::optional<TDesign> fSoundAnalysed;
+    std::unique_ptr<TLineSynth::TLines> fSoundLines;
+    int fSoundRate = 0;
+    int fAnalysisCount = 0;
+    int fDensity = 0;
+    QString fFolder; // where the last design file was opened or saved
 
-    THarmonicsPlot* fHarmonics;
+    TGeneratorPanel* fGenerator;
+    TSpectrumPlot* fSpectrumPlot;
+    QSpinBox* fFloor;
+    QCheckBox* fImages;
+    QLabel* fPointed;
     QLabel* fDc;
+    QLabel* fSfdr;
+    QLabel* fSinad;
     QLabel* fThd;
-    TReconstructionPlot* fReconstruction;
+    QPushButton* fCopySpectrum;
+    TOutputPlot* fOutput;
+    TTablePlot* fTable;
+    QCheckBox* fFilter;
     QSlider* fCutoff;
     QLabel* fCutoffValue;
-    QLabel* fFilteredThd;
-    QLabel* fFrequency;
     QLabel* fStepRate;
     QCheckBox* fListen;
     QCheckBox* fThroughFilter;
@@ -64,4 +139,7 @@ private:
     QLabel* fPitchValue;
     QSlider* fVolume;
     QLabel* fVolumeValue;
+    QPushButton* fOpen;
+    QPushButton* fSave;
+    QPushButton* fCopySource;
 };

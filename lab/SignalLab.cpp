@@ -1,5 +1,6 @@
 #include "lab/SignalLab.h"
 
+#include "lab/LabPlacement.h"
 #include "lab/LabSource.h"
 #include "lab/LabWindow.h"
 #include "ui/ChartMenu.h"
@@ -12,7 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <algorithm>
+#include <QWindow>
 
 // The main window as the lab sees it. The table changes only through a waveform button, the step
 // interval only through the speed slider, the run state only through "START  AUTO"; each of them
@@ -56,37 +57,75 @@ void TSignalLab::Toggle() {
         Show();
 }
 
-void TSignalLab::Show() {
+TLabWindow& TSignalLab::Lab() {
     if (!fWindow) {
         fWindow = new TLabWindow(*fSource, &fForm);
-        Place();
+        fPlacing = true; // the application's events pass this filter: it sees the first show
     }
+    return *fWindow;
+}
+
+void TSignalLab::ShowOnceThePlaceIsKnown() {
+    const QWindow* main = fForm.windowHandle();
+    if (main && main->isExposed())
+        Show();
+    else
+        fShowAtMainExposure = true;
+}
+
+void TSignalLab::Show() {
+    Lab();
     fWindow->show();
     fWindow->raise();
     fWindow->activateWindow();
 }
 
-// Beside the main window where the screen has room for it, so that both can be seen at once;
-// otherwise against the screen's right edge, where it covers the chart rather than the controls.
+// Beside the main window, inside the screen's available area (LabPlacement.h). A window manager
+// frames the lab only when it maps it, so the lab is placed twice, as the main window is: when it
+// is shown, with the main window's frame for its own, so that it maps close to its place; and at
+// its first exposure, by its own frame. After that it stays where the user puts it.
 void TSignalLab::Place() {
     const QScreen* screen = fForm.screen();
-    if (screen == nullptr)
+    QWindow* native = fWindow->windowHandle();
+    if (screen == nullptr || native == nullptr)
         return;
-    const QRect room = screen->availableGeometry();
     const QRect main = fForm.frameGeometry();
-    const QSize size = fWindow->sizeHint();
-    const int top =
-        std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
-    for (const int left : {main.right() + 1, main.left() - size.width()}) {
-        if (room.contains(QRect(QPoint(left, top), size))) {
-            fWindow->move(left, top);
-            return;
-        }
+    QMargins frame = native->frameMargins();
+    if (frame.isNull()) {
+        const QRect client = fForm.geometry();
+        frame = QMargins(client.left() - main.left(), client.top() - main.top(),
+                         main.right() - client.right(), main.bottom() - client.bottom());
     }
-    fWindow->move(std::max(room.left(), room.right() + 1 - size.width()), top);
+    const QRect placed = PlaceBeside(screen->availableGeometry(), main, fWindow->sizeHint(),
+                                     fWindow->minimumSizeHint(), frame);
+    fWindow->resize(placed.size());
+    const QPoint frameAt = placed.topLeft() - QPoint(frame.left(), frame.top());
+    // Once mapped, a window is moved only where it is not yet in its place: a window manager
+    // may take a move of a framed window for its frame's and its client's both.
+    if (native->frameGeometry().topLeft() != frameAt)
+        native->setFramePosition(frameAt);
 }
 
 bool TSignalLab::eventFilter(QObject* watched, QEvent* event) {
+    if (fShowAtMainExposure && watched == fForm.windowHandle() && event->type() == QEvent::Expose &&
+        fForm.windowHandle()->isExposed()) {
+        fShowAtMainExposure = false;
+        // After the main window's own placement at this exposure, whose frame the lab's
+        // placement goes by.
+        QMetaObject::invokeMethod(this, &TSignalLab::Show, Qt::QueuedConnection);
+        return false;
+    }
+    if (fPlacing && fWindow && watched == fWindow && event->type() == QEvent::Show) {
+        // The native window exists from the show on.
+        Place();
+        return false;
+    }
+    if (fPlacing && fWindow && watched == fWindow->windowHandle() &&
+        event->type() == QEvent::Expose && fWindow->windowHandle()->isExposed()) {
+        Place();
+        fPlacing = false;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     // A key a control leaves unhandled goes on to its parent as the same event; only its first

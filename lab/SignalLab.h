@@ -24,6 +24,10 @@ public:
     void Show();
     // Shows the lab, or hides it when it is shown.
     void Toggle();
+    // The lab window, made (not shown) if it is not yet.
+    TLabWindow& Lab();
+    // Shows the lab once the main window is on the screen with its frame, beside which it goes.
+    void ShowOnceThePlaceIsKnown();
     // The lab window; nullptr until it is first shown.
     TLabWindow* Window() const { return fWindow; }
 
@@ -36,6 +40,9 @@ private:
     TForm1& fForm;
     std::unique_ptr<TMainWindowSource> fSource;
     QPointer<TLabWindow> fWindow;
+    // From the lab's first showing to its first exposure, while it is being placed.
+    bool fPlacing = false;
+    bool fShowAtMainExposure = false;
     // The key event last seen and its receiver, to tell a key-down from its handing on to the
     // receiver's parent.
     const QEvent* fLastKey = nullptr;

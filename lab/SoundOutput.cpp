@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -73,6 +74,7 @@ public:
     void Wake() { pa_mainloop_wakeup(fMainLoop); }
 
     TToneGenerator generator;
+    TLineSynth synth;
     // Written by the interface thread only.
     std::atomic<bool> listening{false};
     std::atomic<bool> quit{false};
@@ -108,6 +110,8 @@ private:
     TSoundOutput& fOwner; // only posted to
     pa_mainloop* const fMainLoop;
     const std::string fName;
+    // The line synthesiser's share of a chunk, added to the tone generator's; made once.
+    std::array<float, ChunkFrames> fLines{};
 
     pa_context* fContext = nullptr;
     bool fSubscribed = false; // the context has been ready
@@ -286,6 +290,7 @@ void TSoundLoop::Found(int sampleRate) {
 // The generator's own format, mono floats at the output's rate; the server converts it.
 void TSoundLoop::OpenStream() {
     generator.Prepare(fSampleRate, ChunkFrames);
+    synth.Prepare(fSampleRate, ChunkFrames);
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(fSampleRate), 1};
     fStream = pa_stream_new(fContext, "Listen", &spec, nullptr);
     if (fStream == nullptr)
@@ -313,7 +318,7 @@ void TSoundLoop::FollowStream() {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
         return Fail(fStreamPlayed ? Failed : NoStream);
     // Off, and the silence after the fade has been heard through the whole buffer: close.
-    if (!listening.load() && generator.Silent()) {
+    if (!listening.load() && generator.Silent() && synth.Silent()) {
         if (!fSilentSince)
             fSilentSince = Clock::now();
         else if (Clock::now() - *fSilentSince >= CloseAfterSilence)
@@ -358,7 +363,11 @@ void TSoundLoop::Feed(std::size_t bytes) {
         auto* out = static_cast<float*>(data);
         for (std::size_t done = 0; done < frames;) {
             const std::size_t n = std::min<std::size_t>(ChunkFrames, frames - done);
-            generator.Process(std::span<float>(out + done, n));
+            const std::span<float> block(out + done, n);
+            generator.Process(block);
+            synth.Process(std::span<float>(fLines.data(), n));
+            for (std::size_t i = 0; i < n; ++i)
+                block[i] = std::clamp(block[i] + fLines[i], -1.0f, 1.0f);
             done += n;
         }
         if (pa_stream_write(fStream, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) <
@@ -416,9 +425,24 @@ TToneGenerator& TSoundOutput::Generator() {
     return fLoop->generator;
 }
 
+TLineSynth& TSoundOutput::Synth() {
+    return fLoop->synth;
+}
+
+void TSoundOutput::SetPlaysDesign(bool design) {
+    fPlaysDesign = design;
+    SwitchOn();
+}
+
+void TSoundOutput::SwitchOn() {
+    const bool on = fLoop->listening.load();
+    fLoop->generator.SetOn(on && !fPlaysDesign);
+    fLoop->synth.SetOn(on && fPlaysDesign);
+}
+
 void TSoundOutput::SetListening(bool on) {
     fLoop->listening.store(on);
-    fLoop->generator.SetOn(on);
+    SwitchOn();
     if (on && fStatus == TStatus::Unavailable) {
         fLoop->requests.store(++fRequests);
         fStatus = TStatus::Probing;
@@ -448,7 +472,7 @@ void TSoundOutput::Report(TStatus status, const QString& reason, int sampleRate,
         return;
     if (status == TStatus::Unavailable) {
         fLoop->listening.store(false);
-        fLoop->generator.SetOn(false);
+        SwitchOn();
     }
     fStatus = status;
     fReason = reason;

@@ -1,10 +1,12 @@
-// Plays the tone generator on the default output of the sound server (PulseAudio, or PipeWire's
+// Plays the tone generator (the table at a pitch) or the line synthesiser (the design itself) on
+// the default output of the sound server (PulseAudio, or PipeWire's
 // pipewire-pulse). A thread of its own keeps the connection and feeds the stream, so a busy
 // interface thread never starves it; nothing on that thread waits for the server, so a server that
 // is stopped, killed or not yet started holds up neither the window nor the program's end. No
 // call here blocks, and nothing is shown to the user.
 #pragma once
 
+#include "signal/LineSynth.h"
 #include "signal/ToneGenerator.h"
 
 #include <QObject>
@@ -26,6 +28,12 @@ public:
 
     // Table, pitch, volume and filter, set from this object's thread while it plays or not.
     TToneGenerator& Generator();
+    // The design's lines and the volume, likewise.
+    TLineSynth& Synth();
+    // Which of the two Listen plays: the design's lines, or the table at the pitch. The other
+    // fades out as this one fades in.
+    void SetPlaysDesign(bool design);
+    bool PlaysDesign() const { return fPlaysDesign; }
 
     TStatus Status() const { return fStatus; }
     // Why there is no sound, in words for "Listen"; empty unless Unavailable.
@@ -54,10 +62,12 @@ private:
     friend class TSoundLoop;
     // From the stream thread, queued: what it found, in answer to the request numbered answers.
     void Report(TStatus status, const QString& reason, int sampleRate, int answers);
+    void SwitchOn();
 
     std::unique_ptr<TSoundLoop> fLoop;
     std::thread fThread;
     TStatus fStatus = TStatus::Probing;
+    bool fPlaysDesign = false;
     QString fReason;
     int fSampleRate = 0;
     // Looks for an output asked for from here; reports that answer an earlier one are stale.

@@ -19,31 +19,50 @@ void TestCommandLine::rules_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("designFile");
 
-    const QString help = "usage: wawetable [--help | --version]: opens the Quarnel Electronics "
-                         "WAWETable simulator, which takes no other arguments\n";
-    const auto unknown = [](const QString& arg) {
-        return QStringLiteral("wawetable: unknown argument \"%1\"; usage: wawetable [--help | "
-                              "--version]\n")
-            .arg(arg);
+    const QString help = "usage: wawetable [--help | --version | FILE.wawe]: opens the Quarnel "
+                         "Electronics WAWETable simulator; with a design file (saved by its signal "
+                         "lab), opens the lab beside it with that design\n";
+    const QString usage = "; usage: wawetable [--help | --version | FILE.wawe]\n";
+    const auto unknown = [&](const QString& arg) {
+        return QStringLiteral("wawetable: unknown argument \"%1\"").arg(arg) + usage;
     };
     QTest::newRow("none: the window opens") << QStringList{} << true << 0 << ""
+                                            << ""
                                             << "";
-    QTest::newRow("--help") << QStringList{"--help"} << false << 0 << help << "";
+    QTest::newRow("a design file: the window opens with it")
+        << QStringList{"filter.wawe"} << true << 0 << ""
+        << ""
+        << "filter.wawe";
+    QTest::newRow("a file whose name starts with a dash, written as a path")
+        << QStringList{"./-x.wawe"} << true << 0 << ""
+        << ""
+        << "./-x.wawe";
+    QTest::newRow("two design files")
+        << QStringList{"a.wawe", "b.wawe"} << false << 2 << ""
+        << "wawetable: one design file at a time, and \"b.wawe\" is a second" + usage << "";
+    QTest::newRow("a design file with --help")
+        << QStringList{"--help", "a.wawe"} << false << 2 << ""
+        << "wawetable: \"a.wawe\" cannot go with --help" + usage << "";
+    QTest::newRow("--help") << QStringList{"--help"} << false << 0 << help << ""
+                            << "";
     QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "wawetable 1.2.3\n"
+                               << ""
                                << "";
     QTest::newRow("the first of two known ones decides")
         << QStringList{"--version", "--help"} << false << 0 << "wawetable 1.2.3\n"
+        << ""
         << "";
     QTest::newRow("Qt's -reverse is refused")
-        << QStringList{"-reverse"} << false << 2 << "" << unknown("-reverse");
-    QTest::newRow("Qt's -qwindowtitle is refused")
-        << QStringList{"-qwindowtitle", "X"} << false << 2 << "" << unknown("-qwindowtitle");
+        << QStringList{"-reverse"} << false << 2 << "" << unknown("-reverse") << "";
+    QTest::newRow("Qt's -qwindowtitle is refused, before the file after it")
+        << QStringList{"-qwindowtitle", "X"} << false << 2 << "" << unknown("-qwindowtitle") << "";
     QTest::newRow("a stray argument after --help is named")
-        << QStringList{"--help", "extra"} << false << 2 << "" << unknown("extra");
+        << QStringList{"--help", "--extra"} << false << 2 << "" << unknown("--extra") << "";
     QTest::newRow("a single dash is no abbreviation")
-        << QStringList{"-help"} << false << 2 << "" << unknown("-help");
-    QTest::newRow("an empty argument") << QStringList{""} << false << 2 << "" << unknown("");
+        << QStringList{"-help"} << false << 2 << "" << unknown("-help") << "";
+    QTest::newRow("an empty argument") << QStringList{""} << false << 2 << "" << unknown("") << "";
 }
 
 void TestCommandLine::rules() {
@@ -52,6 +71,7 @@ void TestCommandLine::rules() {
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(QString, designFile);
 
     std::vector<QByteArray> bytes;
     for (const QString& arg : args)
@@ -65,6 +85,7 @@ void TestCommandLine::rules() {
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(QString::fromStdString(result.out), out);
     QCOMPARE(QString::fromStdString(result.err), err);
+    QCOMPARE(QString::fromStdString(result.designFile), designFile);
 }
 
 void TestCommandLine::programExitsWithoutAWindow_data() {

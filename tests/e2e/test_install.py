@@ -1,9 +1,11 @@
 """What `cmake --install` puts on a system, as a desktop and a software centre read it: the menu
 entry and the software-centre entry pass Debian's validators, name each other, and the icon they
-name is there at every size, drawn at that size."""
+name is there at every size, drawn at that size; the design files are a type of their own, which
+the desktop's MIME database recognises by name and opens with the program."""
 
 import configparser
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -63,8 +65,11 @@ class InstallTest(unittest.TestCase):
                     if ": error: " in line or ": warning: " in line]
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(problems, [])
-        self.assertTrue(os.access(os.path.join(self.prefix, "bin", entry["Exec"]), os.X_OK),
+        program, *field_codes = entry["Exec"].split()
+        self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK),
                         f"Exec={entry['Exec']} is not an installed program")
+        # A file manager hands it the one file that was opened.
+        self.assertEqual(field_codes, ["%f"])
 
     def test_software_centre_entry_is_valid_and_names_the_menu_entry(self):
         path = self.installed("share/metainfo", ".metainfo.xml")
@@ -85,6 +90,51 @@ class InstallTest(unittest.TestCase):
         for url in images:  # published from docs/, so each must be one of the pictures there
             self.assertTrue(os.path.isfile(os.path.join(SOURCE, "docs", os.path.basename(url))),
                             f"{url} is none of the pictures in docs/")
+
+    def test_design_files_are_a_type_the_desktop_opens_with_the_program(self):
+        """The MIME package names the type and its glob; update-mime-database takes it without a
+        word; the desktop's database (GIO, as file managers use it) then calls a .wawe file by the
+        type and offers the program, through its menu entry, as the application for it."""
+        mime_type = "application/x-wawetable-design"
+        packages = os.path.join(self.prefix, "share", "mime", "packages")
+        package = self.installed("share/mime/packages", ".xml")
+        namespace = {"m": "http://www.freedesktop.org/standards/shared-mime-info"}
+        types = ElementTree.parse(package).getroot().findall("m:mime-type", namespace)
+        self.assertEqual([t.get("type") for t in types], [mime_type])
+        self.assertEqual([g.get("pattern") for g in types[0].findall("m:glob", namespace)],
+                         ["*.wawe"])
+        _, entry = self.desktop_entry()
+        self.assertEqual(entry["MimeType"], mime_type + ";")
+
+        for tool in ("update-mime-database", "update-desktop-database", "gio"):
+            if shutil.which(tool) is None:
+                self.skipTest(f"{tool} is not installed (shared-mime-info, desktop-file-utils, "
+                              "libglib2.0-bin)")
+        mime = os.path.dirname(packages)
+        result = subprocess.run(["update-mime-database", "-V", mime], capture_output=True,
+                                text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("warning", result.stderr.lower(), result.stderr)
+        applications = os.path.join(self.prefix, "share", "applications")
+        subprocess.run(["update-desktop-database", applications], check=True)
+
+        with tempfile.TemporaryDirectory(prefix="wawe-home-") as home:
+            env = dict(os.environ, XDG_DATA_DIRS=os.path.join(self.prefix, "share"),
+                       XDG_DATA_HOME=os.path.join(home, "data"),
+                       XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_CONFIG_DIRS=os.path.join(home, "etc"),
+                       PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ["PATH"])
+            design = os.path.join(home, "filter.wawe")
+            with open(design, "w") as file:
+                file.write('{"wawetable-design": 1}\n')
+            info = subprocess.run(["gio", "info", "-a", "standard::content-type", design],
+                                  capture_output=True, text=True, env=env)
+            self.assertIn(f"standard::content-type: {mime_type}", info.stdout, info.stderr)
+            handlers = subprocess.run(["gio", "mime", mime_type], capture_output=True, text=True,
+                                      env=env)
+            desktop_id = os.path.basename(self.desktop_entry()[0])
+            self.assertIn(f"Default application for “{mime_type}”: {desktop_id}", handlers.stdout,
+                          handlers.stdout + handlers.stderr)
 
     def test_icon_at_every_size(self):
         _, entry = self.desktop_entry()

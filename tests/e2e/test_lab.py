@@ -270,22 +270,22 @@ class LabTest(unittest.TestCase):
 
     def test_f2_opens_the_lab_with_every_control_named_and_hides_it(self):
         """F2 in the main window shows the lab; a screen reader finds each control by its name and
-        reads the harmonics from the bars' description; with the lab open the space bar still
+        reads the strongest lines from the spectrum's description; with the lab open the space bar still
         toggles stepping in the main window, and F2 there hides the lab again."""
         p = self.program
         lab = self.open_lab()
         for role, name in [("check box", "Listen"), ("check box", "Through the filter"),
                            ("slider", "Filter cutoff"), ("slider", "Pitch"),
-                           ("slider", "Volume"), ("chart", "Harmonics"),
-                           ("chart", "Reconstruction")]:
+                           ("slider", "Volume"), ("chart", "Spectrum"),
+                           ("chart", "Output"), ("chart", "Table"),
+                           ("check box", "Follow the main window"),
+                           ("push button", "Copy generator as C")]:
             p.find(role, name, lab)
-        bars = p.find("chart", "Harmonics", lab).description
-        for m in range(1, 9):
-            self.assertIn(f"{m}: ", bars)
-        self.assertIn("1: 0.0 dB", bars)
+        lines = p.find("chart", "Spectrum", lab).description
+        self.assertIn("0.39 Hz fundamental 0.0 dBc", lines)
         self.assertEqual(p.find("slider", "Pitch", lab).value, 220)
         labels = [c.name for c in p.controls("label", lab)]
-        self.assertIn("Step rate for the pitch: 56320 steps a second for 220 Hz", labels)
+        self.assertIn("Step rate for the pitch: 56,320 steps a second for 220 Hz", labels)
 
         xdotool("windowactivate", "--sync", p.window)
         p.key("space")

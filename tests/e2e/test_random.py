@@ -24,9 +24,11 @@ SECONDS = float(os.environ.get("WAWE_RANDOM_SECONDS") or 20)
 SEED = int(os.environ.get("WAWE_RANDOM_SEED") or random.SystemRandom().randrange(2**32))
 CHECKPOINT_EVERY = 15.0  # seconds of random input between the checks that need the window still
 DESIGN_SIZE = (1177, 714)
-# The signal lab, which a right click's menu can open: a window of the program's own, not an
-# error display.
+# The signal lab, which a right click's menu can open, and the file dialogs of its "Open design…"
+# and "Save design…", which a click on it can open: windows of the program's own, not error
+# displays.
 LAB_TITLE = "Signal lab"
+LAB_DIALOGS = ("Open design", "Save design")
 KEYS = ("space", "Return", "Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Home", "End",
         "Prior", "Next", "Escape", "a", "1", "plus", "minus", "Delete")
 # What a sanitizer prints when it finds something (AddressSanitizer, LeakSanitizer and
@@ -147,7 +149,7 @@ class RandomInputTest(unittest.TestCase):
         if any(report in p.output() for report in SANITIZER_REPORTS):
             raise AssertionError("a sanitizer reported a fault")
         others = [name for name in (p.app.getChildAtIndex(i).name for i in range(p.app.childCount))
-                  if name not in (TITLE, LAB_TITLE)]
+                  if name not in (TITLE, LAB_TITLE, *LAB_DIALOGS)]
         if others:
             raise AssertionError(f"the program shows windows {others}: an error display?")
         # Between two reads a click may still be on its way: the two agree once it has arrived.
@@ -224,9 +226,19 @@ class RandomInputTest(unittest.TestCase):
 
     def put_away_menu_and_lab(self):
         """A right click leaves the chart's menu open, and its "Signal lab…" may have opened the
-        lab beside the window: either would take the checkpoint's clicks. Esc closes the menu (and
-        reaches nothing else that acts on it); F2 in the lab hides it."""
+        lab beside the window, and a click on the lab a file dialog: any would take the
+        checkpoint's clicks. Esc closes the menu (and reaches nothing else that acts on it) and
+        the dialogs; F2 in the lab hides it."""
         xdotool("key", "Escape")
+
+        def dialogs():
+            return [window for title in LAB_DIALOGS for window in subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                capture_output=True, text=True).stdout.split()]
+
+        for window in dialogs():
+            xdotool("windowactivate", "--sync", window, "key", "Escape")
+        wait_for(lambda: not dialogs(), "the lab's file dialogs to be closed")
 
         def lab():
             return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{LAB_TITLE}$"],

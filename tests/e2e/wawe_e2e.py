@@ -378,11 +378,12 @@ def chart_points(chart):
 class Program:
     """The simulator, started as a user starts it, on the test process's desktop."""
 
-    def __init__(self, dpi=120):
+    def __init__(self, dpi=120, args=()):
         self.desktop = desktop()
         env = self.desktop.program_environment(dpi)
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([PROGRAM], env=env, stdout=self.log, stderr=self.log)
+        self.process = subprocess.Popen([PROGRAM, *args], env=env, stdout=self.log,
+                                        stderr=self.log)
         try:
             # On Wayland no client can see another's windows: the accessibility bus shows it.
             if not self.desktop.wayland:

@@ -1,7 +1,7 @@
 #include "chart/Chart.h"
-#include "lab/HarmonicsPlot.h"
 #include "lab/LabWindow.h"
 #include "lab/SignalLab.h"
+#include "lab/SpectrumPlot.h"
 #include "tests/ui/ShownWindow.h"
 #include "ui/ChartMenu.h"
 #include "ui/CheckBox.h"
@@ -51,9 +51,9 @@ struct Window : ShownWindow {
     QString labText(const char* label) const {
         return lab->Window()->findChild<QLabel*>(QString::fromLatin1(label))->text();
     }
-    QString harmonics() const {
+    QString spectrum() const {
         return QAccessible::queryAccessibleInterface(
-                   lab->Window()->findChild<THarmonicsPlot*>("harmonics"))
+                   lab->Window()->findChild<TSpectrumPlot*>("spectrum"))
             ->text(QAccessible::Description);
     }
     // Where every control of the main window is.
@@ -162,12 +162,13 @@ void TestSignalLab::followsTheMainWindow() {
     // A change made before the lab first opens is there when it does.
     QTest::mouseClick(w->rbSqr, Qt::LeftButton);
     w.lab->Toggle();
-    QVERIFY2(w.harmonics().contains("2: below -120 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
+    QTRY_VERIFY2(w.spectrum().contains("table harmonic 3 -9.5 dBc"), qPrintable(w.spectrum()));
+    QVERIFY2(!w.spectrum().contains("table harmonic 2 "), qPrintable(w.spectrum()));
     QCOMPARE(w.labText("frequency"),
              "Output frequency: stopped (0.39 Hz at 100 steps a second once started)");
 
     QTest::mouseClick(w->rbSaw, Qt::LeftButton);
-    QVERIFY2(w.harmonics().contains("2: -6.0 dB, 3: -9.5 dB"), qPrintable(w.harmonics()));
+    QTRY_VERIFY2(w.spectrum().contains("table harmonic 2 -6.0 dBc"), qPrintable(w.spectrum()));
     w->TrackBar1->SetPosition(1);
     QCOMPARE(w.labText("frequency"),
              "Output frequency: stopped (0.0078 Hz at 2 steps a second once started)");
