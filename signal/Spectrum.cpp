@@ -206,7 +206,7 @@ public:
             fWeights.resize(shape.L);
             fUnits.resize(shape.L);
             for (std::uint64_t h = 0; h < shape.L; ++h) {
-                const double size = std::abs(bins[h]);
+                const double size = std::sqrt(std::norm(bins[h]));
                 fWeights[h] = size * SinPi(h, shape.L);
                 fUnits[h] = size > 0 ? bins[h] / size : TComplex(1);
             }
@@ -217,16 +217,24 @@ public:
     TComplex Coefficient(std::uint64_t k, double magnitude) const {
         if (fShape.Stride())
             return fStrided[k];
-        const auto& bins = fTable.Bins();
         if (k == 0)
-            return bins[0] / static_cast<double>(fShape.L);
+            return fTable.Bins()[0] / static_cast<double>(fShape.L);
+        return Direction(k) * magnitude;
+    }
+
+    // c_k / |c_k| for a truncating design, 0 < k <= K/2.
+    TComplex Direction(std::uint64_t k) const {
         // sum_{r < 2^B} e^{-2 pi i k r / K} = e^{-i pi k (2^B - 1) / K} sin(pi k / L) / sin(pi k /
         // K), and sin(pi k / L) = (-1)^m sin(pi h / L) >= 0 for k = h + m L. The product wraps
         // modulo 2^64, which 2K divides.
         const std::uint64_t turn = k * ((std::uint64_t{1} << fShape.B) - 1);
         const double sign = (k >> fShape.P) & 1 ? -1 : 1;
-        return fUnits[k & (fShape.L - 1)] * (sign * magnitude) * TurnBack(turn, fShape.K);
+        return fUnits[k & (fShape.L - 1)] * sign * TurnBack(turn, fShape.K);
     }
+
+    // Direction(k + L) / Direction(k) = e^{i pi L / K}: the sign flips twice and the turn adds
+    // L (2^B - 1) = K - L.
+    TComplex AliasStep() const { return std::conj(TurnBack(fShape.L, fShape.K)); }
 
     // |c_k| for any k >= 0 (the held table's spectrum repeats every K).
     double Magnitude(std::uint64_t k) const {
@@ -272,12 +280,14 @@ double LineMagnitude(const TShape& shape, const THeldTable& held, std::uint64_t 
     return k == 0 || k == shape.Half() ? m : 2 * m;
 }
 
-// The line of held bin k, 0 <= k <= K/2, whose one-sided magnitude is `magnitude`.
+// The line of held bin k, 0 <= k <= K/2, whose one-sided magnitude is `magnitude`; its
+// coefficient's direction, where known already.
 TSpectrumLine LineAt(const TShape& shape, const THeldTable& held, std::uint64_t k, double magnitude,
-                     double reference) {
+                     double reference, const TComplex* direction = nullptr) {
     const std::uint64_t j = (k * shape.Mp) & (shape.K - 1);
     const bool real = j == 0 || j == shape.Half();
-    const TComplex c = held.Coefficient(k, real ? magnitude : magnitude / 2);
+    const double size = real ? magnitude : magnitude / 2;
+    const TComplex c = direction ? *direction * size : held.Coefficient(k, size);
     TSpectrumLine line;
     line.origin = OriginOf(shape, k);
     if (real) {
@@ -373,18 +383,30 @@ void ListLines(const TShape& shape, const THeldTable& held, std::size_t maxLines
     std::vector<double> magnitudes; // the heap's, to find equal ones exactly
     magnitudes.reserve(listed + 1);
     bool spurSeen = false;
+    // Each harmonic's coefficient direction, carried from one of its lines to the next by one
+    // rotation: its lines leave the heap in order.
+    std::vector<TComplex> directions(shape.Stride() ? 0 : shape.L);
+    const TComplex step = shape.Stride() ? TComplex(1) : held.AliasStep();
     while (!heap.Empty()) {
         const TCandidate top = heap.Top();
+        const TComplex* direction = nullptr;
+        if (!shape.Stride() && top.k != 0) {
+            TComplex& d = directions[top.k & (shape.L - 1)];
+            d = top.k < shape.L ? held.Direction(top.k) : d * step;
+            direction = &d;
+        }
         const bool full = lines.size() >= maxLines;
         const bool tie = !magnitudes.empty() && top.magnitude == magnitudes.back();
         if (full && spurSeen && !tie)
             break;
         if (!full || tie) {
-            lines.push_back(LineAt(shape, held, top.k, top.magnitude, result.referenceAmplitude));
+            lines.push_back(
+                LineAt(shape, held, top.k, top.magnitude, result.referenceAmplitude, direction));
             magnitudes.push_back(top.magnitude);
         } else if (top.k >= 2) {
             // Past the list: only the spur is wanted.
-            result.spur = LineAt(shape, held, top.k, top.magnitude, result.referenceAmplitude);
+            result.spur =
+                LineAt(shape, held, top.k, top.magnitude, result.referenceAmplitude, direction);
         }
         spurSeen = spurSeen || top.k >= 2;
         // DC's harmonic has no other line: sin(pi k / L) is zero at every other multiple of L.
