@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -30,13 +30,16 @@ std::string Range(TDesignField field, const std::string& range, const std::strin
     throw TDesignError(field, Range(field, range, was));
 }
 
-// A frequency as the refusal quotes it: "0 Hz", "1e+11 Hz", "NaN".
+// A frequency as the refusal quotes it: "0 Hz", "1e+11 Hz", "NaN". As printf's %.17g, but with a
+// '.' whatever the locale: a Qt program runs in the user's.
 std::string Hertz(double value) {
     if (std::isnan(value))
         return "NaN";
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g Hz", value);
-    return text;
+    std::array<char, 40> text{};
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 17)
+            .ptr;
+    return std::string(text.data(), end) + " Hz";
 }
 
 // floor(H + H sin(2 pi i / L)), at most F. The second half mirrors the first, so that the sine is
