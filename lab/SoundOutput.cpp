@@ -291,17 +291,17 @@ void TSoundLoop::Found(int sampleRate) {
 void TSoundLoop::OpenStream() {
     generator.Prepare(fSampleRate, ChunkFrames);
     synth.Prepare(fSampleRate, ChunkFrames);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(fSampleRate), 1};
-    fStream = pa_stream_new(fContext, "Listen", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(fSampleRate), 1};
+    fStream = pa_stream_new(fContext, "Listen", &format, nullptr);
     if (fStream == nullptr)
         return Fail(NoStream);
     pa_stream_set_write_callback(fStream, &TSoundLoop::OnWrite, this);
     pa_stream_set_underflow_callback(fStream, &TSoundLoop::OnUnderflow, this);
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * PA_USEC_PER_MSEC, &spec));
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * PA_USEC_PER_MSEC, &format));
     buffer.prebuf = static_cast<uint32_t>(-1);
-    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(RequestMs * PA_USEC_PER_MSEC, &spec));
+    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(RequestMs * PA_USEC_PER_MSEC, &format));
     buffer.fragsize = static_cast<uint32_t>(-1);
     // Latency as a whole, the server's own buffering included.
     if (pa_stream_connect_playback(fStream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
