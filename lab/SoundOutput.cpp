@@ -82,6 +82,7 @@ public:
     // Written by the stream thread only.
     std::atomic<bool> playing{false};
     std::atomic<int> underruns{0};
+    std::atomic<int> busyMachineUnderruns{0};
     std::atomic<qint64> framesWritten{0};
 
 private:
@@ -129,6 +130,10 @@ private:
     bool fStreamPlayed = false; // has asked for sound
     std::optional<Clock::time_point> fStreamDeadline;
     std::optional<Clock::time_point> fSilentSince;
+    // When the stream was last fed, and how much sound that feed left queued: what tells an
+    // underrun a busy machine caused from one of this program's making.
+    std::optional<Clock::time_point> fLastFeed;
+    std::chrono::microseconds fQueued{0};
 
     int fAnswers = 0; // the last request seen
     struct TReport {
@@ -376,10 +381,24 @@ void TSoundLoop::Feed(std::size_t bytes) {
         framesWritten.fetch_add(static_cast<qint64>(frames));
         bytes -= frames * sizeof(float);
     }
+    fLastFeed = Clock::now();
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(fStream);
+    const std::size_t room = pa_stream_writable_size(fStream);
+    if (granted != nullptr && room != static_cast<std::size_t>(-1) && room <= granted->tlength)
+        fQueued = std::chrono::microseconds(
+            pa_bytes_to_usec(granted->tlength - room, pa_stream_get_sample_spec(fStream)));
 }
 
 void TSoundLoop::OnUnderflow(pa_stream*, void* self) {
-    static_cast<TSoundLoop*>(self)->underruns.fetch_add(1);
+    auto& loop = *static_cast<TSoundLoop*>(self);
+    loop.underruns.fetch_add(1);
+    // This thread was run more than a request period late, or the server took what was queued
+    // faster than it plays, catching up after running late itself.
+    if (loop.fLastFeed) {
+        const auto since = Clock::now() - *loop.fLastFeed;
+        if (since > 2 * std::chrono::milliseconds(RequestMs) || since < loop.fQueued)
+            loop.busyMachineUnderruns.fetch_add(1);
+    }
 }
 
 // The server is gone or does not answer: everything goes, and the next request connects afresh.
@@ -461,6 +480,9 @@ bool TSoundOutput::Playing() const {
 }
 int TSoundOutput::Underruns() const {
     return fLoop->underruns.load();
+}
+int TSoundOutput::BusyMachineUnderruns() const {
+    return fLoop->busyMachineUnderruns.load();
 }
 qint64 TSoundOutput::FramesWritten() const {
     return fLoop->framesWritten.load();

@@ -53,6 +53,10 @@ public:
 
     // Times the output ran dry since this object was made; and the frames handed to it.
     int Underruns() const;
+    // Of those, the ones a busy machine caused rather than this object: its stream thread was run
+    // more than a request period late, or the sound server took what was queued faster than it
+    // plays, catching up after running late itself.
+    int BusyMachineUnderruns() const;
     qint64 FramesWritten() const;
 
 signals:
