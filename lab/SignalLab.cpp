@@ -47,6 +47,9 @@ TSignalLab::TSignalLab(TForm1& form)
 }
 
 TSignalLab::~TSignalLab() {
+    // The filter first: the window's destruction sends events of its own, which must not reach a
+    // filter that looks at the window as a lab window while it is only a QWidget any more.
+    qApp->removeEventFilter(this);
     delete fWindow; // before the source it reads
 }
 

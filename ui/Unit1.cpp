@@ -71,18 +71,20 @@ void TForm1::OfferZoom() {
     fChartMenu->addSeparator();
     // The keys are shown beside the entries only: a shortcut of an entry of a menu that no menu
     // bar holds never fires, so the keys still come to the window.
-    const auto entry = [this](const char* text, const QKeySequence& keys, void (TZoom::*step)()) {
-        QAction* action =
-            fChartMenu->AddEntry(QString::fromLatin1(text), [this, step] { (fZoom->*step)(); });
+    const auto entry = [this](const char* text, const QKeySequence& keys,
+                              std::function<void()> step) {
+        QAction* action = fChartMenu->AddEntry(QString::fromLatin1(text), std::move(step));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
         return action;
     };
-    QAction* in = entry("Zoom window in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &TZoom::ZoomIn);
-    QAction* out =
-        entry("Zoom window out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &TZoom::ZoomOut);
-    QAction* reset =
-        entry("Zoom window to 100 %", QKeySequence(Qt::CTRL | Qt::Key_0), &TZoom::Reset);
+    TZoom* zoom = fZoom;
+    QAction* in =
+        entry("Zoom window in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [zoom] { zoom->ZoomIn(); });
+    QAction* out = entry("Zoom window out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                         [zoom] { zoom->ZoomOut(); });
+    QAction* reset = entry("Zoom window to 100 %", QKeySequence(Qt::CTRL | Qt::Key_0),
+                           [zoom] { zoom->Reset(); });
     const auto follow = [this, in, out, reset] {
         in->setEnabled(fZoom->CanZoomIn());
         out->setEnabled(fZoom->CanZoomOut());
