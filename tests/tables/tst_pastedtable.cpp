@@ -362,11 +362,11 @@ void TestPastedTable::refusals() {
 
 void TestPastedTable::boundedOnHostileText_data() {
     QTest::addColumn<std::string>("text");
-    const std::size_t size = TPasteLimits::MaxTextBytes;
+    constexpr std::size_t size = TPasteLimits::MaxTextBytes;
     QTest::newRow("a 100 MB array") << "int t[] = {" + std::string(100'000'000, '1') + "};";
     QTest::newRow("braces nested 4 MiB deep")
         << std::string(size / 2, '{') + "1, 2" + std::string(size / 2 - 4, '}');
-    QTest::newRow("4 MiB of alternating braces") << [size] {
+    QTest::newRow("4 MiB of alternating braces") << [] {
         std::string text;
         while (text.size() < size)
             text += "{,}";
@@ -374,14 +374,14 @@ void TestPastedTable::boundedOnHostileText_data() {
     }();
     QTest::newRow("one 4 MiB number") << std::string(size, '7');
     QTest::newRow("4 MiB of one decimal's digits") << "0." + std::string(size - 2, '3');
-    QTest::newRow("4 MiB of separators") << [size] {
+    QTest::newRow("4 MiB of separators") << [] {
         std::string text;
         while (text.size() < size)
             text += " \t\r\n";
         return text;
     }();
     QTest::newRow("an unterminated comment") << "{1, 2} /*" + std::string(size - 10, '*');
-    QTest::newRow("4 MiB of random bytes") << [size] {
+    QTest::newRow("4 MiB of random bytes") << [] {
         std::mt19937 random(23);
         std::string text(size, '\0');
         for (char& c : text)
