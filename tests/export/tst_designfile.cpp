@@ -42,10 +42,11 @@ QByteArray FileText(const TOverrides& overrides) {
             continue;
         text += "\"" + key + "\": " + (over != overrides.end() ? *over->second : value) + ", ";
     }
-    for (const auto& [key, value] : overrides)
-        if (value && std::none_of(std::begin(fields), std::end(fields),
-                                  [&](const auto& field) { return field.first == key; }))
-            text += "\"" + key + "\": " + *value + ", ";
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& over : overrides)
+        if (over.second && std::none_of(std::begin(fields), std::end(fields),
+                                        [&](const auto& f) { return f.first == over.first; }))
+            text += "\"" + over.first + "\": " + *over.second + ", ";
     text.chop(2);
     return text + "}";
 }
