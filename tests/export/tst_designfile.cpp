@@ -1,6 +1,7 @@
 // Design files: every design comes back from its file exactly, and every file that holds no design
 // is refused with one message that names the field at fault (and, opened from disk, the file).
 #include "export/DesignFile.h"
+#include "tests/export/DesignFieldsOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 Q_DECLARE_METATYPE(TDesignFields)
 
 namespace {
-
-TDesignFields Fields(TTableShape shape, std::uint64_t length, int dacBits, int accumulatorBits,
-                     std::uint64_t tuningWord, double clockHz, std::optional<double> cutoff) {
-    TDesignFields fields;
-    fields.table = shape;
-    fields.tableLength = length;
-    fields.dacBits = dacBits;
-    fields.accumulatorBits = accumulatorBits;
-    fields.tuningWord = tuningWord;
-    fields.clockHz = clockHz;
-    fields.filterCutoffHz = cutoff;
-    return fields;
-}
 
 // A valid file's fields as written, in order; a row overrides some of them, and an override of
 // nothing leaves the field out.

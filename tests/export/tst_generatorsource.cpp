@@ -2,6 +2,7 @@
 // with every warning an error, run for 2^20 clocks, and its codes compared with the design's.
 #include "export/GeneratorSource.h"
 #include "signal/Design.h"
+#include "tests/export/DesignFieldsOf.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,18 +27,6 @@ private:
 namespace {
 
 constexpr int Clocks = 1 << 20;
-
-TDesignFields Fields(TTableShape shape, std::uint64_t length, int dacBits, int accumulatorBits,
-                     std::uint64_t tuningWord, double clockHz = 1e6) {
-    TDesignFields fields;
-    fields.table = shape;
-    fields.tableLength = length;
-    fields.dacBits = dacBits;
-    fields.accumulatorBits = accumulatorBits;
-    fields.tuningWord = tuningWord;
-    fields.clockHz = clockHz;
-    return fields;
-}
 
 // Writes the codes of Clocks calls to standard output, two bytes each, low byte first.
 const char* const Main = R"(#include <stdio.h>

@@ -2,6 +2,7 @@
 // clock, by frequency, each frequency telling its neighbours apart and reading back exactly, the
 // levels to 0.001 dB, locale-free; and each line's origin in words.
 #include "export/SpectrumText.h"
+#include "tests/export/DesignFieldsOf.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -14,22 +15,7 @@
 Q_DECLARE_METATYPE(TDesignFields)
 Q_DECLARE_METATYPE(TLineOrigin)
 
-namespace {
-
-TDesignFields Fields(TTableShape shape, std::uint64_t length, int dacBits, int accumulatorBits,
-                     std::uint64_t tuningWord, double clockHz, std::optional<double> cutoff) {
-    TDesignFields fields;
-    fields.table = shape;
-    fields.tableLength = length;
-    fields.dacBits = dacBits;
-    fields.accumulatorBits = accumulatorBits;
-    fields.tuningWord = tuningWord;
-    fields.clockHz = clockHz;
-    fields.filterCutoffHz = cutoff;
-    return fields;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestSpectrumText : public QObject {
     Q_OBJECT
