@@ -171,6 +171,9 @@ void TCustomTablePanel::DesignChanged() {
     }
     fNextStep.clear();
     fLastDesign = design;
+    // A drag starts from the table the plot shows: the plot has it now, not after the analysis.
+    if (!(fPlot.Design() == design))
+        fPlot.SetDesign(design);
     ShowState();
 }
 

@@ -16,6 +16,7 @@ public:
     explicit TTablePlot(QWidget* parent = nullptr);
 
     void SetDesign(const TDesign& design);
+    const TDesign& Design() const { return fDesign; }
     // Every how many entries the accumulator reads one.
     std::uint64_t Stride() const { return fStride; }
 
