@@ -94,6 +94,13 @@ TCustomTablePanel::TCustomTablePanel(TDesigner& designer, TTablePlot& plot, QWid
     ShowState();
 }
 
+// The history announces its clearing as it is destroyed, after the designer and the plot may
+// have gone with the window: nothing here may hear it.
+TCustomTablePanel::~TCustomTablePanel() {
+    disconnect(&fHistory, nullptr, this, nullptr);
+    disconnect(&fModel, nullptr, this, nullptr);
+}
+
 void TCustomTablePanel::Connect(QWidget* keys) {
     connect(&fDesigner, &TDesigner::Changed, this, &TCustomTablePanel::DesignChanged);
     connect(&fModel, &TCustomTable::Changed, this, [this] {

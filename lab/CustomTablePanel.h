@@ -37,6 +37,7 @@ public:
     // Ctrl+Y, Ctrl+V) belong to the window `keys`.
     TCustomTablePanel(TDesigner& designer, TTablePlot& plot, QWidget* keys,
                       QWidget* parent = nullptr);
+    ~TCustomTablePanel() override;
 
     const TCustomTable& Model() const { return fModel; }
     QUndoStack& History() { return fHistory; }
