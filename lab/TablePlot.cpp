@@ -23,9 +23,9 @@ TTablePlot::TTablePlot(QWidget* parent) : TLabPlot(parent) {
 }
 
 void TTablePlot::SetDesign(const TDesign& design) {
-    // A drag goes on over the same table redrawn, but not onto a table of another size.
-    if (fDrag &&
-        (design.Table().size() != fDesign.Table().size() || design.DacBits() != fDesign.DacBits()))
+    // A drag goes on over the table it has drawn; a table changed otherwise meanwhile (an undo,
+    // a paste by key) ends it, rather than mixing its strokes into that table.
+    if (fDrag && (design.Table() != fDrag->Table() || design.DacBits() != fDesign.DacBits()))
         EndDrag();
     fDesign = design;
     fStride = VisitedStride(design);

@@ -160,6 +160,7 @@ private slots:
     void drawing_data();
     void drawing();
     void aDragIsOneStep();
+    void anUndoEndsTheDragUnderWay();
     void drawsOnlyOnACustomTable();
     void startFromAndChoosingCustom();
     void harmonicSeries_data();
@@ -262,6 +263,25 @@ void TestCustomTable::aDragIsOneStep() {
     lab.drag({lab.at(40, 0), lab.at(45, 0)});
     lab.drag({lab.at(50, 255), lab.at(55, 255)});
     QCOMPARE(lab.history().count(), steps + 3);
+}
+
+// Ctrl+Z while the button is still down takes back the drag so far and ends it: the pointer's
+// further moves draw nothing over the table Undo gave back.
+void TestCustomTable::anUndoEndsTheDragUnderWay() {
+    Lab lab;
+    lab.startFrom("SQR");
+    const TCodeTable before = lab.design().Table();
+    lab.press(lab.at(10, 50));
+    lab.move(lab.at(20, 90));
+    QVERIFY(lab.design().Table() != before);
+    lab.click("Undo");
+    COMPARE_TABLES(lab.design().Table(), before);
+    lab.move(lab.at(30, 10));
+    lab.move(lab.at(40, 200));
+    lab.release(lab.at(40, 200));
+    AGREE(lab);
+    COMPARE_TABLES(lab.design().Table(), before);
+    QVERIFY(lab.find<QPushButton>("Redo")->isEnabled());
 }
 
 // On one of the six tables the plot only shows: no drawing, the ordinary pointer, no Undo; the
