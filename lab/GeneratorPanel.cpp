@@ -2,6 +2,7 @@
 
 #include "lab/Designer.h"
 #include "lab/LabText.h"
+#include "tables/Resample.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,6 +141,7 @@ void TGeneratorPanel::BuildFields(QGridLayout* grid) {
 
     for (const TTableShape shape : NamedShapes)
         fTable->addItem(QString::fromLatin1(ShapeName(shape).data()));
+    fTable->addItem(QString::fromLatin1(ShapeName(TTableShape::Custom).data()));
     AddRow(grid, TableCaption, fTable);
 
     for (int bits = TDesignLimits::MinTableBits; bits <= TDesignLimits::MaxTableBits; ++bits)
@@ -187,8 +189,17 @@ void TGeneratorPanel::Connect() {
         fPresets->setCurrentIndex(0);
     });
     connect(fTable, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (index < 0 || index >= int(std::size(NamedShapes)))
-            return ShowDesign(); // "Custom" stays as it is
+        if (index < 0)
+            return ShowDesign();
+        if (index >= int(std::size(NamedShapes))) {
+            if (fDesigner.Design().Shape() == TTableShape::Custom)
+                return ShowDesign();
+            // A table of one's own starts as a copy of the one shown.
+            return Apply(TableCaption, [](TDesignFields& fields) {
+                fields.customTable = TDesign(fields).Table();
+                fields.table = TTableShape::Custom;
+            });
+        }
         Apply(TableCaption, [index](TDesignFields& fields) {
             if (fields.table == TTableShape::Custom)
                 fields.tableLength = fields.customTable.size();
@@ -198,18 +209,26 @@ void TGeneratorPanel::Connect() {
     });
     connect(fLength, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         const auto length = fLength->itemData(index).toULongLong();
-        if (fDesigner.Design().Shape() == TTableShape::Custom) {
-            if (length != fDesigner.Design().TableLength())
-                Refuse(LengthCaption, QStringLiteral("Table length: a custom table is as long as "
-                                                     "it is; choose one of the six tables to "
-                                                     "change its length."));
+        if (length == fDesigner.Design().TableLength())
             return ShowDesign();
-        }
-        Apply(LengthCaption, [length](TDesignFields& fields) { fields.tableLength = length; });
+        Apply(LengthCaption, [length](TDesignFields& fields) {
+            // A custom table is resampled to the new length, as one period of its wave.
+            if (fields.table == TTableShape::Custom)
+                fields.customTable =
+                    ResizedTable(fields.customTable, fields.dacBits, length, fields.dacBits);
+            fields.tableLength = length;
+        });
     });
     connect(fDacBits, &QSpinBox::valueChanged, this, [this](int bits) {
-        if (!fShowing)
-            Apply(DacCaption, [bits](TDesignFields& fields) { fields.dacBits = bits; });
+        if (fShowing)
+            return;
+        Apply(DacCaption, [bits](TDesignFields& fields) {
+            // A custom table keeps its shape, its codes scaled to the new range.
+            if (fields.table == TTableShape::Custom)
+                fields.customTable = ResizedTable(fields.customTable, fields.dacBits,
+                                                  fields.customTable.size(), bits);
+            fields.dacBits = bits;
+        });
     });
     connect(fAccumulatorBits, &QSpinBox::valueChanged, this, [this](int bits) {
         if (fShowing)
@@ -333,16 +352,7 @@ void TGeneratorPanel::ShowDesign() {
     const TDesign& design = fDesigner.Design();
     fFollow->setChecked(fDesigner.Following());
 
-    const int customIndex = int(std::size(NamedShapes));
-    if (design.Shape() == TTableShape::Custom) {
-        if (fTable->count() == customIndex)
-            fTable->addItem(QStringLiteral("Custom"));
-        fTable->setCurrentIndex(customIndex);
-    } else {
-        if (fTable->count() > customIndex)
-            fTable->removeItem(customIndex);
-        fTable->setCurrentText(QString::fromLatin1(ShapeName(design.Shape()).data()));
-    }
+    fTable->setCurrentText(QString::fromLatin1(ShapeName(design.Shape()).data()));
     fLength->setCurrentIndex(design.TableBits() - TDesignLimits::MinTableBits);
     fDacBits->setValue(design.DacBits());
     fAccumulatorBits->setValue(design.AccumulatorBits());

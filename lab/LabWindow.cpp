@@ -3,6 +3,7 @@
 #include "export/DesignFile.h"
 #include "export/GeneratorSource.h"
 #include "export/SpectrumText.h"
+#include "lab/CustomTablePanel.h"
 #include "lab/Designer.h"
 #include "lab/GeneratorPanel.h"
 #include "lab/LabSource.h"
@@ -97,6 +98,7 @@ TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
     QWidget* generator = BuildGenerator();
     QWidget* spectrum = BuildSpectrum();
     QWidget* output = BuildOutput();
+    BuildCustomTable();
     QWidget* listen = BuildListen();
     QWidget* actions = BuildActions();
     Arrange(generator, spectrum, output, listen, actions);
@@ -200,6 +202,11 @@ QWidget* TLabWindow::BuildOutput() {
     return group;
 }
 
+QWidget* TLabWindow::BuildCustomTable() {
+    fCustomTable = new TCustomTablePanel(*fDesigner, *fTable, this);
+    return fCustomTable;
+}
+
 QWidget* TLabWindow::BuildListen() {
     fListen = MakeCheckBox(QStringLiteral("Listen"));
     fThroughFilter = MakeCheckBox(QStringLiteral("Through the filter"));
@@ -247,6 +254,7 @@ void TLabWindow::Arrange(QWidget* generator, QWidget* spectrum, QWidget* output,
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(generator);
+    column->addWidget(fCustomTable);
     column->addWidget(listen);
     column->addWidget(actions);
     column->addStretch(1);
@@ -525,7 +533,9 @@ void TLabWindow::ShowSoundStatus() {
 std::optional<QString> TLabWindow::OpenDesign(const QString& path) {
     fFolder = QFileInfo(path).absolutePath();
     try {
-        fDesigner->SetDesign(OpenDesignFile(path));
+        const TDesign design = OpenDesignFile(path);
+        fCustomTable->NameNextStep(QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
+        fDesigner->SetDesign(design);
         return std::nullopt;
     } catch (const TDesignFileError& error) {
         const QString message = QString::fromStdString(error.what());

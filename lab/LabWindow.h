@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class TCustomTablePanel;
 class TDesigner;
 class TGeneratorPanel;
 class TSpectrumPlot;
@@ -50,6 +51,8 @@ public:
     double Volume() const;
 
     TSoundOutput& Sound() { return *fSound; }
+    // The "Custom table" section: the table of one's own, its editors and its undo history.
+    TCustomTablePanel& CustomTable() { return *fCustomTable; }
 
     // Opens a design file and makes it the lab's design; a file that holds none is reported in a
     // message box (and the result is its message), and the design stays as it was.
@@ -80,6 +83,7 @@ private:
     QWidget* BuildSpectrum();
     QWidget* BuildOutput();
     QWidget* BuildListen();
+    QWidget* BuildCustomTable();
     QWidget* BuildActions();
     void Arrange(QWidget* generator, QWidget* spectrum, QWidget* output, QWidget* listen,
                  QWidget* actions);
@@ -129,6 +133,7 @@ private:
     QPushButton* fCopySpectrum;
     TOutputPlot* fOutput;
     TTablePlot* fTable;
+    TCustomTablePanel* fCustomTable;
     QCheckBox* fFilter;
     QSlider* fCutoff;
     QLabel* fCutoffValue;

@@ -2,7 +2,9 @@
 
 #include "lab/LabText.h"
 #include "signal/ClockWindow.h"
+#include "tables/TableCommands.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -15,10 +17,16 @@ const QColor SkippedColor(190, 198, 214);
 TTablePlot::TTablePlot(QWidget* parent) : TLabPlot(parent) {
     setAccessibleName(QStringLiteral("Table"));
     SetTitles(QStringLiteral("Entry"), QStringLiteral("Code"));
+    // The entry under the pointer is read out even without a button down.
+    setMouseTracking(true);
     SetDesign(fDesign);
 }
 
 void TTablePlot::SetDesign(const TDesign& design) {
+    // A drag goes on over the table it has drawn; a table changed otherwise meanwhile (an undo,
+    // a paste by key) ends it, rather than mixing its strokes into that table.
+    if (fDrag && (design.Table() != fDrag->Table() || design.DacBits() != fDesign.DacBits()))
+        EndDrag();
     fDesign = design;
     fStride = VisitedStride(design);
     const double full = design.FullScale();
@@ -32,6 +40,82 @@ void TTablePlot::SetDesign(const TDesign& design) {
                            .arg(LabText::Grouped(design.TableLength()), LabText::Grouped(fStride),
                                 LabText::Grouped(visited)));
     update();
+}
+
+void TTablePlot::SetDrawable(bool drawable) {
+    if (drawable == fDrawable)
+        return;
+    fDrawable = drawable;
+    if (!fDrawable)
+        EndDrag();
+    setCursor(fDrawable ? Qt::CrossCursor : Qt::ArrowCursor);
+    setToolTip(fDrawable ? QStringLiteral("Drag to set the custom table's entries to the codes "
+                                          "under the pointer; hold Shift for a straight line")
+                         : QString());
+}
+
+TTablePoint TTablePlot::PointAt(QPointF position) {
+    PlotRect(); // the axes' pixels as the widget's size has them now
+    // The pixel's centre, so that a pixel belongs to the entry whose bar covers it.
+    return {BottomAxis().PixelToValue(position.x() + 0.5) - 0.5,
+            LeftAxis().PixelToValue(position.y() + 0.5)};
+}
+
+void TTablePlot::Point(QPointF position) {
+    const double entry = std::round(PointAt(position).entry);
+    const bool over = PlotRect().contains(position.toPoint()) && entry >= 0 &&
+                      entry < static_cast<double>(fDesign.TableLength());
+    emit PointedEntry(over ? static_cast<qint64>(entry) : -1);
+}
+
+void TTablePlot::EndDrag() {
+    fDrag.reset();
+    fMergeKey = 0;
+}
+
+// A drag that loses the pointer's grab (a box opened over the lab, another window activated) gets
+// no release: it ends here.
+bool TTablePlot::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate)
+        EndDrag();
+    return TLabPlot::event(event);
+}
+
+void TTablePlot::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (!fDrawable || fDrag || event->button() != Qt::LeftButton ||
+        !PlotRect().contains(at.toPoint()))
+        return TLabPlot::mousePressEvent(event);
+    fDrag.emplace(fDesign.Table(), fDesign.DacBits(), PointAt(at));
+    fMergeKey = TTableCommand::NewMergeKey();
+    const int key = fMergeKey;
+    emit Drawn(fDrag->Press(), key);
+    Point(at);
+}
+
+void TTablePlot::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (fDrag) {
+        const int key = fMergeKey;
+        // A receiver may end the drag (by switching drawing off) while it handles the step.
+        const std::vector<TEntryCode> changes =
+            fDrag->Move(PointAt(at), event->modifiers().testFlag(Qt::ShiftModifier));
+        emit Drawn(changes, key);
+    } else {
+        TLabPlot::mouseMoveEvent(event);
+    }
+    Point(at);
+}
+
+void TTablePlot::mouseReleaseEvent(QMouseEvent* event) {
+    if (fDrag && event->button() == Qt::LeftButton)
+        return EndDrag();
+    TLabPlot::mouseReleaseEvent(event);
+}
+
+void TTablePlot::leaveEvent(QEvent* event) {
+    emit PointedEntry(-1);
+    TLabPlot::leaveEvent(event);
 }
 
 // Each entry is a bar from the bottom of the range to its code, a column of pixels or more, in

@@ -745,6 +745,8 @@ void TestLabWindow::everyControlIsNamed() {
         if (qobject_cast<QLineEdit*>(widget->parentWidget()) ||
             qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
             continue; // a spin box's own editor
+        if (widget->window() != &lab.window)
+            continue; // a window of its own, such as the harmonics editor
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(view != nullptr);
         QVERIFY2(!view->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
@@ -764,21 +766,27 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Filter cutoff",
                                  "Floor",
                                  "Follow the main window",
+                                 "Harmonics",
                                  "Images up to 3 × the clock",
                                  "Listen",
                                  "Open design",
                                  "Output",
                                  "Output frequency",
+                                 "Paste table",
                                  "Pitch",
                                  "Presets",
                                  "Reconstruction filter",
+                                 "Redo",
                                  "Save design",
                                  "Spectrum",
+                                 "Start",
+                                 "Start from",
                                  "Table",
                                  "Table",
                                  "Table length",
                                  "Through the filter",
                                  "Tuning word",
+                                 "Undo",
                                  "Volume"}));
 }
 
