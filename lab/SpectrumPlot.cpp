@@ -29,6 +29,7 @@ double UnitFor(double hz) {
 
 TSpectrumPlot::TSpectrumPlot(QWidget* parent) : TLabPlot(parent) {
     setAccessibleName(QStringLiteral("Spectrum"));
+    SetDesignSizes({560, 240}, {280, 150});
     setMouseTracking(true);
     SetZoomable(true);
 }

@@ -15,6 +15,7 @@ const QColor SkippedColor(190, 198, 214);
 TTablePlot::TTablePlot(QWidget* parent) : TLabPlot(parent) {
     setAccessibleName(QStringLiteral("Table"));
     SetTitles(QStringLiteral("Entry"), QStringLiteral("Code"));
+    SetDesignSizes({560, 120}, {280, 100});
     SetDesign(fDesign);
 }
 

@@ -14,9 +14,6 @@ public:
     // Every how many entries the accumulator reads one.
     std::uint64_t Stride() const { return fStride; }
 
-    QSize sizeHint() const override { return {560, 120}; }
-    QSize minimumSizeHint() const override { return {240, 90}; }
-
 protected:
     void DrawContent(QPainter& painter, const QRect& plot) override;
 
