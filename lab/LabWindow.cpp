@@ -7,7 +7,6 @@
 #include "lab/GeneratorPanel.h"
 #include "lab/LabHelp.h"
 #include "lab/LabSource.h"
-#include "lab/LabStyle.h"
 #include "lab/LabText.h"
 #include "lab/OutputPlot.h"
 #include "lab/SoundOutput.h"
@@ -91,7 +90,6 @@ void AddSliderRow(QGridLayout* grid, const QString& caption, QSlider* slider, QL
 TLabWindow::TLabWindow(const TLabSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window), fDesigner(new TDesigner(source, this)),
       fSound(new TSoundOutput(this)), fSoundLines(std::make_unique<TLineSynth::TLines>()) {
-    TLabStyle::Install();
     setObjectName(QStringLiteral("SignalLab"));
     setWindowTitle(QStringLiteral("Signal lab"));
     fAnalysis.setSingleShot(true);
@@ -431,15 +429,14 @@ void TLabWindow::ApplyDensity() {
         return;
     const int before = fDensity;
     fDensity = density;
-    // The style measures the lab's widgets at the property's density; a change of it alone
-    // (the font's size may round to the same pixels) must still lay them out again.
-    setProperty(DensityProperty, density);
-    QEvent styleChange(QEvent::StyleChange);
-    for (QWidget* widget : findChildren<QWidget*>())
-        QApplication::sendEvent(widget, &styleChange);
     QFont face = font();
     face.setPixelSize(std::max(1, qRound(double(DesignFontPixels) * density / DesignDensity)));
     setFont(face);
+    // Some widgets keep sizes worked out for the old font (a word-wrapped label's height for its
+    // width); a style change has every widget work its sizes out again, as at a first showing.
+    QEvent styleChange(QEvent::StyleChange);
+    for (QWidget* widget : findChildren<QWidget*>())
+        QApplication::sendEvent(widget, &styleChange);
     for (TLabPlot* plot : findChildren<TLabPlot*>())
         plot->SetDensity(density);
     if (before > 0 && isVisible() && screen != nullptr)
