@@ -155,7 +155,7 @@ void TGeneratorPanel::BuildFields(QGridLayout* grid) {
     AddRow(grid, TableCaption, fTable);
 
     for (int bits = TDesignLimits::MinTableBits; bits <= TDesignLimits::MaxTableBits; ++bits)
-        fLength->addItem(QString::number(1 << bits), 1 << bits);
+        fLength->addItem(LabText::Whole(1 << bits), 1 << bits);
     SetHelp(fLength, QStringLiteral("Table length: L = 2^P entries; the phase accumulator's top "
                                     "P bits address them. A shorter table makes coarser steps in "
                                     "time and stronger phase-truncation spurs."));
@@ -407,7 +407,7 @@ void TGeneratorPanel::ShowDesign() {
         LabText::OutputFrequency(design, fDesigner.Following(), fDesigner.MainWindowStepping()));
     fResolution->setText(QStringLiteral("Resolution: %1 (the clock / 2^%2)")
                              .arg(LabText::Hertz(design.ResolutionHz(), 6))
-                             .arg(design.AccumulatorBits()));
+                             .arg(LabText::Whole(design.AccumulatorBits())));
     const double seconds = static_cast<double>(design.PeriodClocks()) / design.ClockHz();
     fPeriod->setText(QStringLiteral("Period: %1 clocks, %2")
                          .arg(LabText::Grouped(design.PeriodClocks()), LabText::Duration(seconds)));

@@ -526,7 +526,7 @@ void TLabWindow::Analyse() {
 namespace {
 
 QString Db(const THarmonicDistortion& distortion) {
-    return distortion.thdDb ? QString::number(*distortion.thdDb, 'f', 1) + QStringLiteral(" dB")
+    return distortion.thdDb ? LabText::Fixed(*distortion.thdDb, 1) + QStringLiteral(" dB")
                             : QStringLiteral("none");
 }
 
@@ -536,19 +536,19 @@ void TLabWindow::ShowSpectrum() {
     const TExactSpectrum& s = fSpectrum;
     const double spacing = s.clockHz / static_cast<double>(s.periodClocks);
     fDc->setText(QStringLiteral("DC: %1 of 0 .. %2")
-                     .arg(QString::number(s.dc, 'g', 6))
-                     .arg(fDesigner->Design().FullScale()));
+                     .arg(LabText::General(s.dc, 6))
+                     .arg(LabText::Whole(fDesigner->Design().FullScale())));
     if (s.spur)
         fSfdr->setText(QStringLiteral("SFDR: %1 dB, to the spur at %2, %3")
-                           .arg(QString::number(s.sfdrDb, 'f', 2),
+                           .arg(LabText::Fixed(s.sfdrDb, 2),
                                 LabText::HertzAtResolution(s.spur->frequency.hz, spacing),
                                 QString::fromStdString(LineOriginText(s.spur->origin))));
     else
         fSfdr->setText(QStringLiteral("SFDR: no spur at all"));
-    fSinad->setText(s.sinadDb ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
-                                    .arg(QString::number(*s.sinadDb, 'f', 2),
-                                         QString::number(*s.enobBits, 'f', 2))
-                              : QStringLiteral("SINAD: no fundamental"));
+    fSinad->setText(s.sinadDb
+                        ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
+                              .arg(LabText::Fixed(*s.sinadDb, 2), LabText::Fixed(*s.enobBits, 2))
+                        : QStringLiteral("SINAD: no fundamental"));
     // The codes' THD up to half the clock; the held output's and the filter's up to the images'
     // band, which counts the images at multiples of the output frequency.
     fThd->setText(
@@ -605,18 +605,18 @@ void TLabWindow::ShowFilter() {
     const double perClock = *cutoff / design.ClockHz();
     fCutoff->setValue(qRound(perClock * CutoffScale));
     fCutoffValue->setText(QStringLiteral("%1 of the clock, %2")
-                              .arg(QString::number(perClock, 'f', 2), LabText::Hertz(*cutoff, 4)));
+                              .arg(LabText::Fixed(perClock, 2), LabText::Hertz(*cutoff, 4)));
     fSound->Generator().SetCutoff(perClock);
     fSound->Generator().SetThroughFilter(fThroughFilter->isChecked());
 }
 
 void TLabWindow::ShowPitch() {
     fStepRate->setText(QStringLiteral("Step rate for the pitch: ") + LabText::StepRate(Pitch()));
-    fPitchValue->setText(QStringLiteral("%1 Hz").arg(fPitch->value()));
+    fPitchValue->setText(LabText::Whole(fPitch->value()) + QStringLiteral(" Hz"));
 }
 
 void TLabWindow::ShowVolume() {
-    fVolumeValue->setText(QStringLiteral("%1 %").arg(fVolume->value()));
+    fVolumeValue->setText(LabText::Whole(fVolume->value()) + QStringLiteral(" %"));
 }
 
 void TLabWindow::ShowSoundStatus() {

@@ -113,11 +113,11 @@ void TSignalLab::Place() {
     const QSize minimum = fWindow->minimumSizeHint().boundedTo(area.size().shrunkBy(frame));
     const QRect placed = PlaceBeside(area, main, fWindow->sizeHint(), minimum, frame);
     fWindow->resize(placed.size());
-    const QPoint frameAt = placed.topLeft() - QPoint(frame.left(), frame.top());
-    // Once mapped, a window is moved only where it is not yet in its place: a window manager
-    // may take a move of a framed window for its frame's and its client's both.
-    if (native->frameGeometry().topLeft() != frameAt)
-        native->setFramePosition(frameAt);
+    // Placed by its client area, whose place the window manager takes as it is given: asked for
+    // a frame's place, openbox put the client there when the lab was as tall as the area, with its
+    // title bar above the screen. Once mapped, it is moved only where it is not yet in its place.
+    if (native->geometry().topLeft() != placed.topLeft())
+        native->setPosition(placed.topLeft());
 }
 
 bool TSignalLab::eventFilter(QObject* watched, QEvent* event) {
