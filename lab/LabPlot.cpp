@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -12,9 +13,9 @@
 
 namespace {
 
-// Whether two neighbouring labels of an axis come closer than a space apart. The axis works its
-// step out from three of its labels' widths; in a locale with digit groups, or digits of unequal
-// widths, the others can be wider.
+// Whether two neighbouring labels of an axis come closer than `space` apart. The axis works its
+// step out from three of its labels' widths and keeps a tenth of a label between them; in a
+// locale with digit groups, or digits of unequal widths, the others can be wider.
 bool Crowded(const std::vector<TChartLayout::TLabel>& labels, int space) {
     for (std::size_t i = 1; i < labels.size(); ++i) {
         const TChartLayout::TLabel& a = labels[i - 1];
@@ -97,10 +98,11 @@ void TLabPlot::LayOutAxes(const QRect& area) {
     // No trace here: labels at whole steps wherever a step of 1 fits.
     fBottom.Increment = 0;
     fLayout.Update(area, Density(), fBottom, fLeft, 0);
-    const int space = fLayout.Metrics().horizontalAdvance(QLatin1Char(' '));
-    // A step up the ladder at a time until the labels, as measured, keep a space apart; the
-    // ladder's steps grow fast enough that a few do.
-    for (int tries = 0; tries < 8 && Crowded(fLayout.BottomLabels(), space); ++tries) {
+    // Labels closer than a digit's width read as one number ("١٠٠ ١٢٠" as "١٠٠١٢٠"): a step up
+    // the ladder at a time until the labels, as measured, keep that far apart; the ladder's
+    // steps grow fast enough that a few do.
+    const int gap = fLayout.Metrics().horizontalAdvance(QLocale().zeroDigit());
+    for (int tries = 0; tries < 8 && Crowded(fLayout.BottomLabels(), gap); ++tries) {
         const std::vector<TChartLayout::TLabel>& labels = fLayout.BottomLabels();
         const double step = std::fabs(labels[0].value - labels[1].value);
         fBottom.Increment = AxisLabels::NextLadderStep(step);

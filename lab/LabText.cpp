@@ -203,7 +203,10 @@ std::optional<double> ParseHertz(const QString& text) {
         if (const auto hz =
                 ReadHertz(ToC(text, locale), QStringLiteral("(?:\\d{1,3}(?:,\\d{3})+|\\d+)")))
             return hz;
-    return ReadHertz(text, QStringLiteral("\\d[\\d,]*"));
+    // Where the locale's decimal point is a comma, a comma is no digit group the C way either.
+    return ReadHertz(text, locale.decimalPoint() == QLatin1String(",")
+                               ? QStringLiteral("\\d+")
+                               : QStringLiteral("\\d[\\d,]*"));
 }
 
 std::optional<std::uint64_t> ParseWhole(const QString& text) {

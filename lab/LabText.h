@@ -55,6 +55,7 @@ QString StepRate(double pitchHz);
 // ("32.000 Hz" and "1,5 kHz" under de_DE), with its digit groups of three where they belong, it
 // is read so; otherwise it is read the C way where that reads it ("1.5 kHz" under de_DE too). A
 // text both read differently ("32,000" under de_DE) is the locale's: it is what the fields show.
+// Where the locale's decimal point is a comma, no comma is taken for a digit group.
 std::optional<double> ParseHertz(const QString& text);
 
 // A whole number as typed, with digit groups allowed ("1,234,567", or the locale's "1.234.567")
