@@ -439,7 +439,8 @@ void TLabWindow::ApplyDensity() {
         QApplication::sendEvent(widget, &styleChange);
     for (TLabPlot* plot : findChildren<TLabPlot*>())
         plot->SetDensity(density);
-    if (before > 0 && isVisible() && screen != nullptr)
+    // Once the lab has been shown, hidden or not: it comes back at the size for the zoom.
+    if (before > 0 && windowHandle() != nullptr && screen != nullptr)
         ResizeForDensity(*screen, before);
     // The controls' column is as wide as its widest control needs, beside a scroll bar.
     if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("controls")))

@@ -54,7 +54,7 @@ public:
     TSoundOutput& Sound() { return *fSound; }
 
     // The projector zoom, in per cent: the lab laid out as on a monitor that much denser, by the
-    // same rule. A shown lab grows or shrinks with it, within its screen's available area.
+    // same rule. A lab once shown grows or shrinks with it, within its screen's available area.
     void SetZoom(int percent);
     int Zoom() const { return fZoom; }
     // The density the lab is laid out at: the monitor's, times the zoom.
