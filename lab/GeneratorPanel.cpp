@@ -1,6 +1,7 @@
 #include "lab/GeneratorPanel.h"
 
 #include "lab/Designer.h"
+#include "lab/LabHelp.h"
 #include "lab/LabText.h"
 #include "tables/Resample.h"
 
@@ -128,8 +129,12 @@ void TGeneratorPanel::AddRow(QGridLayout* grid, const QString& caption, QWidget*
 
 void TGeneratorPanel::BuildFields(QGridLayout* grid) {
     fFollow->setChecked(fDesigner.Following());
-    fFollow->setToolTip(QStringLiteral("The design is the main window's generator and changes "
-                                       "with it; a change to any field makes it the lab's own"));
+    SetHelp(fFollow, QStringLiteral("Follow the main window: the design is the main window's "
+                                    "generator (its working table of 256 entries for an 8-bit "
+                                    "DAC, an 8-bit table pointer that advances by one at every "
+                                    "step, clocked at the steps a second) and changes with it; a "
+                                    "change to any field or a preset makes the design the lab's "
+                                    "own."));
     grid->addWidget(fFollow, grid->rowCount(), 0, 1, 2);
 
     // As wide as the fields, not as the longest preset's name.
@@ -137,34 +142,53 @@ void TGeneratorPanel::BuildFields(QGridLayout* grid) {
     fPresets->setMinimumContentsLength(16);
     fPresets->addItem(QStringLiteral("Presets…"));
     fPresets->addItems(PresetNames());
+    SetHelp(fPresets, QStringLiteral("Presets: make the design a whole generator people build: "
+                                     "the main window's, a timer interrupt, an audio-rate or a "
+                                     "microcontroller DDS, a DDS chip, or a square wave from one "
+                                     "pin."));
     grid->addWidget(fPresets, grid->rowCount(), 0, 1, 2);
 
     for (const TTableShape shape : NamedShapes)
         fTable->addItem(QString::fromLatin1(ShapeName(shape).data()));
     fTable->addItem(QString::fromLatin1(ShapeName(TTableShape::Custom).data()));
+    SetHelp(fTable, QStringLiteral("Table: the waveform the table holds, one DAC code per "
+                                   "entry; at every clock the accumulator's top bits pick the "
+                                   "entry sent to the DAC."));
     AddRow(grid, TableCaption, fTable);
 
     for (int bits = TDesignLimits::MinTableBits; bits <= TDesignLimits::MaxTableBits; ++bits)
-        fLength->addItem(QString::number(1 << bits), 1 << bits);
+        fLength->addItem(LabText::Whole(1 << bits), 1 << bits);
+    SetHelp(fLength, QStringLiteral("Table length: L = 2^P entries; the phase accumulator's top "
+                                    "P bits address them. A shorter table makes coarser steps in "
+                                    "time and stronger phase-truncation spurs."));
     AddRow(grid, LengthCaption, fLength);
 
     fDacBits->setRange(TDesignLimits::MinDacBits, TDesignLimits::MaxDacBits);
     fDacBits->setKeyboardTracking(false);
+    SetHelp(fDacBits, QStringLiteral("DAC bits: the converter's resolution D; each entry is a code "
+                                     "from 0 to 2^D − 1. Each bit fewer makes the stairs twice as "
+                                     "coarse and the quantisation noise 6 dB stronger."));
     AddRow(grid, DacCaption, fDacBits);
 
     fAccumulatorBits->setRange(TDesignLimits::MinTableBits, TDesignLimits::MaxAccumulatorBits);
     fAccumulatorBits->setKeyboardTracking(false);
-    fAccumulatorBits->setToolTip(
-        QStringLiteral("Its width keeps the output frequency as near as the new width allows"));
+    SetHelp(fAccumulatorBits,
+            QStringLiteral("Accumulator bits: the phase accumulator's width N, which sets the "
+                           "frequency resolution, the clock / 2^N; a new width keeps the output "
+                           "frequency as near as it allows."));
     AddRow(grid, AccumulatorCaption, fAccumulatorBits);
 
-    fTuningWord->setToolTip(QStringLiteral("Added to the accumulator at every clock; a whole "
-                                           "number, digit groups or 0x hexadecimal allowed"));
+    SetHelp(fTuningWord,
+            QStringLiteral("Tuning word: M, added to the phase accumulator at every clock; the "
+                           "output frequency is the clock × M / 2^N. A whole number, digit groups "
+                           "or 0x hexadecimal allowed."));
     AddRow(grid, TuningCaption, fTuningWord);
-    fClock->setToolTip(QStringLiteral("In hertz: 32000, 32 kHz, 1.5 MHz"));
+    SetHelp(fClock, QStringLiteral("Clock: how often the accumulator adds the tuning word and "
+                                   "the DAC takes a new code, in hertz: 32000, 32 kHz, 1.5 MHz."));
     AddRow(grid, ClockCaption, fClock);
-    fOutputFrequency->setToolTip(
-        QStringLiteral("Type a frequency: the nearest tuning word is chosen"));
+    SetHelp(fOutputFrequency,
+            QStringLiteral("Output frequency: type the frequency wanted, and the nearest tuning "
+                           "word is chosen; the line below says how near it came."));
     AddRow(grid, OutputCaption, fOutputFrequency);
     grid->addWidget(fRequested, grid->rowCount(), 1);
 }
@@ -393,7 +417,7 @@ void TGeneratorPanel::ShowDesign() {
         LabText::OutputFrequency(design, fDesigner.Following(), fDesigner.MainWindowStepping()));
     fResolution->setText(QStringLiteral("Resolution: %1 (the clock / 2^%2)")
                              .arg(LabText::Hertz(design.ResolutionHz(), 6))
-                             .arg(design.AccumulatorBits()));
+                             .arg(LabText::Whole(design.AccumulatorBits())));
     const double seconds = static_cast<double>(design.PeriodClocks()) / design.ClockHz();
     fPeriod->setText(QStringLiteral("Period: %1 clocks, %2")
                          .arg(LabText::Grouped(design.PeriodClocks()), LabText::Duration(seconds)));

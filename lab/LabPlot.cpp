@@ -1,14 +1,37 @@
 #include "lab/LabPlot.h"
 
+#include "chart/AxisLabels.h"
 #include "chart/AxisPainter.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
+
+// Whether two neighbouring labels of an axis come closer than `space` apart. The axis works its
+// step out from three of its labels' widths and keeps a tenth of a label between them; in a
+// locale with digit groups, or digits of unequal widths, the others can be wider.
+bool Crowded(const std::vector<TChartLayout::TLabel>& labels, int space) {
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        const TChartLayout::TLabel& a = labels[i - 1];
+        const TChartLayout::TLabel& b = labels[i];
+        const int aLeft = a.pixel - a.width / 2, bLeft = b.pixel - b.width / 2;
+        const bool apart =
+            aLeft < bLeft ? aLeft + a.width + space <= bLeft : bLeft + b.width + space <= aLeft;
+        if (!apart)
+            return true;
+    }
+    return false;
+}
+
+int Scale(int length, int density) {
+    return (length * density * 2 + TLabPlot::DesignDensity) / (2 * TLabPlot::DesignDensity);
+}
 
 // The plots are charts to an assistive tool, named and described by the plot itself.
 QAccessibleInterface* CreateAccessible(const QString& key, QObject* object) {
@@ -35,16 +58,56 @@ void TLabPlot::SetTitles(const QString& bottom, const QString& left) {
     update();
 }
 
+void TLabPlot::SetDensity(int density) {
+    if (density == fDensity)
+        return;
+    fDensity = density;
+    updateGeometry();
+    update();
+}
+
+int TLabPlot::Density() const {
+    return fDensity > 0 ? fDensity : logicalDpiY();
+}
+
+void TLabPlot::SetDesignSizes(QSize wanted, QSize minimum) {
+    fDesignSize = wanted;
+    fDesignMinimum = minimum;
+    updateGeometry();
+}
+
+QSize TLabPlot::sizeHint() const {
+    return {Scale(fDesignSize.width(), Density()), Scale(fDesignSize.height(), Density())};
+}
+
+QSize TLabPlot::minimumSizeHint() const {
+    return {Scale(fDesignMinimum.width(), Density()), Scale(fDesignMinimum.height(), Density())};
+}
+
 QRect TLabPlot::PlotRect() {
     // Room above the top label and right of the last one, which the painter centres on the
     // plot's edges, and a line for each title.
-    const int lineHeight = QFontMetrics(TChartLayout::LabelFont(logicalDpiY())).height();
+    const int lineHeight = QFontMetrics(TChartLayout::LabelFont(Density())).height();
     const int below = fBottomTitle.isEmpty() ? 2 : lineHeight + 2;
     const int beside = fLeftTitle.isEmpty() ? 2 : lineHeight + 2;
-    const QRect area = rect().adjusted(beside, lineHeight / 2 + 2, -lineHeight, -below);
-    // No trace here: labels at whole steps wherever a step of 1 fits.
-    fLayout.Update(area, logicalDpiY(), fBottom, fLeft, 0);
+    LayOutAxes(rect().adjusted(beside, lineHeight / 2 + 2, -lineHeight, -below));
     return fLayout.PlotRect();
+}
+
+void TLabPlot::LayOutAxes(const QRect& area) {
+    // No trace here: labels at whole steps wherever a step of 1 fits.
+    fBottom.Increment = 0;
+    fLayout.Update(area, Density(), fBottom, fLeft, 0);
+    // Labels closer than a digit's width read as one number ("١٠٠ ١٢٠" as "١٠٠١٢٠"): a step up
+    // the ladder at a time until the labels, as measured, keep that far apart; the ladder's
+    // steps grow fast enough that a few do.
+    const int gap = fLayout.Metrics().horizontalAdvance(QLocale().zeroDigit());
+    for (int tries = 0; tries < 8 && Crowded(fLayout.BottomLabels(), gap); ++tries) {
+        const std::vector<TChartLayout::TLabel>& labels = fLayout.BottomLabels();
+        const double step = std::fabs(labels[0].value - labels[1].value);
+        fBottom.Increment = AxisLabels::NextLadderStep(step);
+        fLayout.Update(area, Density(), fBottom, fLeft, 0);
+    }
 }
 
 void TLabPlot::ResetRanges(double bottomMin, double bottomMax, double leftMin, double leftMax) {

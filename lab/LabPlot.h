@@ -14,13 +14,29 @@
 class TLabPlot : public QWidget {
     Q_OBJECT
 public:
+    // The density the plots' sizes are designed at, as the lab's layout is.
+    static constexpr int DesignDensity = 120;
+
     explicit TLabPlot(QWidget* parent = nullptr);
+
+    // The density the plot lays itself out at: the lab's (the monitor's, or a projector zoom's);
+    // the monitor's until it is set.
+    void SetDensity(int density);
+    int Density() const;
+
+    // The sizes below, designed at DesignDensity, at the plot's density. The minimum keeps the
+    // axes' labels and a trace readable.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     const TChartAxis& BottomAxis() const { return fBottom; }
     const TChartAxis& LeftAxis() const { return fLeft; }
 
     // The plot rectangle for the widget's size as it is now; the axes' pixel ranges follow it.
     QRect PlotRect();
+
+    // The axes and their labels as last laid out by PlotRect.
+    const TChartLayout& AxesLayout() const { return fLayout; }
 
     void SetTitles(const QString& bottom, const QString& left);
     QString BottomTitle() const { return fBottomTitle; }
@@ -35,6 +51,9 @@ signals:
     void RangesChanged();
 
 protected:
+    // The sizes a subclass wants at DesignDensity.
+    void SetDesignSizes(QSize wanted, QSize minimum);
+
     TChartAxis& Bottom() { return fBottom; }
     TChartAxis& Left() { return fLeft; }
 
@@ -55,6 +74,8 @@ protected:
 
 private:
     void RangesMoved();
+    // Lays the axes out in area, with label steps wide enough that no two labels touch.
+    void LayOutAxes(const QRect& area);
 
     TChartAxis fBottom{TChartAxis::TOrientation::Horizontal};
     TChartAxis fLeft{TChartAxis::TOrientation::Vertical};
@@ -64,6 +85,9 @@ private:
     TZoomPan fZoomPan{fBottom, fTop, fLeft, fRight};
     bool fZoomable = false;
     TChartLayout fLayout;
+    int fDensity = 0;
+    QSize fDesignSize{560, 200};
+    QSize fDesignMinimum{280, 140};
     QString fBottomTitle;
     QString fLeftTitle;
 };

@@ -6,6 +6,7 @@
 #include "lab/CustomTablePanel.h"
 #include "lab/Designer.h"
 #include "lab/GeneratorPanel.h"
+#include "lab/LabHelp.h"
 #include "lab/LabSource.h"
 #include "lab/LabText.h"
 #include "lab/OutputPlot.h"
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -138,11 +140,26 @@ QWidget* TLabWindow::BuildSpectrum() {
     fFloor->setKeyboardTracking(false);
     fImages = MakeCheckBox(QStringLiteral("Images up to 3 × the clock"));
     fImages->setAccessibleName(fImages->text());
-    fImages->setToolTip(QStringLiteral("The DAC's held output with the images of the clock, the "
-                                       "hold's sinc envelope and the filter's response"));
+    SetHelp(fImages, QStringLiteral("Images up to 3 × the clock: show what the DAC holds, not only "
+                                    "its codes: the images of every line around each multiple of "
+                                    "the clock, the hold's sinc envelope that shapes them and the "
+                                    "reconstruction filter's response over them."));
     fCopySpectrum = MakeButton(QStringLiteral("Copy spectrum"), QStringLiteral("Copy spectrum"));
-    fCopySpectrum->setToolTip(QStringLiteral("The lines at or above the floor up to half the "
-                                             "clock, as tab-separated text"));
+    SetHelp(fCopySpectrum,
+            QStringLiteral("Copy spectrum: put the lines at or above the floor from 0 to half the "
+                           "clock on the clipboard as tab-separated text for a spreadsheet: "
+                           "frequency, level of the DAC codes, level after the hold and the "
+                           "filter, and where each line comes from."));
+    SetHelp(fFloor, QStringLiteral("Floor: the lowest level the spectrum shows, in dB below the "
+                                   "fundamental; weaker lines (quantisation noise, small spurs) "
+                                   "are left out of the plot and of Copy spectrum."));
+    fSpectrumPlot->setToolTip(
+        QStringLiteral("Spectrum: the exact lines the generator puts out, each at a fraction of "
+                       "the clock, in dB below the fundamental. Point at a line to learn its "
+                       "frequency, level and origin (a harmonic of the table, or a "
+                       "phase-truncation alias). Left drag to the right and down zooms, to the "
+                       "left undoes; right drag pans; the wheel scrolls."));
+    fSpectrumPlot->setWhatsThis(fSpectrumPlot->toolTip());
     fPointed = MakeLabel(QStringLiteral("pointed"));
     fDc = MakeLabel(QStringLiteral("dc"));
     fSfdr = MakeLabel(QStringLiteral("sfdr"));
@@ -177,13 +194,30 @@ QWidget* TLabWindow::BuildOutput() {
     fTable->setObjectName(QStringLiteral("table"));
     fFilter = MakeCheckBox(QStringLiteral("Reconstruction filter"));
     fFilter->setAccessibleName(fFilter->text());
-    fFilter->setToolTip(QStringLiteral("A second-order Butterworth low-pass after the DAC"));
+    SetHelp(fFilter, QStringLiteral("Reconstruction filter: a second-order Butterworth low-pass "
+                                    "after the DAC that smooths its stairs into a curve and "
+                                    "weakens the images of the clock; its output is drawn over "
+                                    "the codes."));
     fCutoff = MakeSlider(QStringLiteral("Filter cutoff"),
                          qRound(TToneGenerator::MinimumCutoff * CutoffScale),
                          qRound(TToneGenerator::MaximumCutoff * CutoffScale),
                          qRound(TDesigner::StartCutoffPerClock * CutoffScale), 5);
+    SetHelp(fCutoff, QStringLiteral("Filter cutoff: the reconstruction filter's corner frequency, "
+                                    "from 0.05 to 0.5 of the clock; lower smooths the stairs more "
+                                    "but weakens high output frequencies too."));
     fCutoffValue = MakeLabel(QStringLiteral("cutoff"));
     fCutoffValue->setWordWrap(false);
+    fOutput->setToolTip(
+        QStringLiteral("Output: the DAC code of every clock as a stair, with the reconstruction "
+                       "filter's output over them, across one period or a few of the output's "
+                       "periods. Left drag to the right and down zooms, to the left undoes; "
+                       "right drag pans; the wheel scrolls along the clocks."));
+    fOutput->setWhatsThis(fOutput->toolTip());
+    fTable->setToolTip(
+        QStringLiteral("Table: the design's table, one bar per entry, the DAC code it holds. "
+                       "Entries the phase accumulator's top bits ever address are dark; those "
+                       "an even tuning word skips are pale."));
+    fTable->setWhatsThis(fTable->toolTip());
 
     auto* group = new QGroupBox(QStringLiteral("Output"));
     auto* layout = new QGridLayout(group);
@@ -216,6 +250,15 @@ QWidget* TLabWindow::BuildListen() {
     fVolume = MakeSlider(QStringLiteral("Volume"), 0, 100, StartVolume, 10);
     fVolumeValue = MakeLabel(QStringLiteral("volume"));
     fStepRate = MakeLabel(QStringLiteral("step rate"));
+    SetHelp(fThroughFilter,
+            QStringLiteral("Through the filter: listen after the reconstruction filter rather "
+                           "than to the DAC's held stairs, as a loudspeaker behind the filter "
+                           "would play them."));
+    SetHelp(fPitch, QStringLiteral("Pitch: while the lab follows the main window, the frequency "
+                                   "its table is played at; the line below gives the step rate a "
+                                   "generator needs for that pitch (256 steps a period)."));
+    SetHelp(fVolume, QStringLiteral("Volume: how loud Listen plays, from silence to the "
+                                    "generator's full level."));
 
     auto* group = new QGroupBox(QStringLiteral("Listen"));
     auto* layout = new QGridLayout(group);
@@ -233,10 +276,15 @@ QWidget* TLabWindow::BuildActions() {
     fSave = MakeButton(QStringLiteral("Save design…"), QStringLiteral("Save design"));
     fCopySource =
         MakeButton(QStringLiteral("Copy generator as C"), QStringLiteral("Copy generator as C"));
-    fOpen->setToolTip(QStringLiteral("Open a design file (Ctrl+O)"));
-    fSave->setToolTip(QStringLiteral("Save the design to a file (Ctrl+S)"));
-    fCopySource->setToolTip(
-        QStringLiteral("The table, the accumulator and wavegen_next() as C99 source"));
+    SetHelp(fOpen, QStringLiteral("Open design (Ctrl+O): read a generator's design from a "
+                                  ".wawe file and make it the lab's."));
+    SetHelp(fSave, QStringLiteral("Save design (Ctrl+S): write the design (table, table length, "
+                                  "DAC bits, accumulator bits, tuning word, clock and filter) to "
+                                  "a .wawe file."));
+    SetHelp(fCopySource,
+            QStringLiteral("Copy generator as C: put C99 source for a microcontroller on the "
+                           "clipboard: the table, the phase accumulator and wavegen_next(), which "
+                           "adds the tuning word and returns the DAC code of the next clock."));
     auto* actions = new QWidget;
     auto* layout = new QGridLayout(actions);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -269,9 +317,29 @@ void TLabWindow::Arrange(QWidget* generator, QWidget* spectrum, QWidget* output,
     plots->addWidget(spectrum, 1);
     plots->addWidget(output, 1);
 
-    auto* layout = new QHBoxLayout(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    auto* layout = new QHBoxLayout(content);
     layout->addWidget(scroll, 0);
     layout->addLayout(plots, 1);
+    // The whole of it scrolls where the window is smaller than the plots' minimum with the
+    // controls beside them: on a small screen, or a dense one.
+    fPage = new QScrollArea;
+    fPage->setObjectName(QStringLiteral("page"));
+    fPage->setWidget(content);
+    fPage->setWidgetResizable(true);
+    fPage->setFrameShape(QFrame::NoFrame);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(fPage);
+}
+
+QSize TLabWindow::sizeHint() const {
+    return fPage->widget()->sizeHint();
+}
+
+QSize TLabWindow::minimumSizeHint() const {
+    return fPage->widget()->minimumSizeHint();
 }
 
 void TLabWindow::ConnectControls() {
@@ -347,19 +415,67 @@ void TLabWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+void TLabWindow::SetZoom(int percent) {
+    fZoom = percent;
+    ApplyDensity();
+}
+
+namespace {
+
+// A length at another density, halves away from zero, as the main window's layout rule scales.
+int Rescaled(int length, int to, int from) {
+    return (2 * length * to + from) / (2 * from);
+}
+
+} // namespace
+
 void TLabWindow::ApplyDensity() {
     const QScreen* screen = this->screen();
-    const int density = screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
+    const int monitor = screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
+    const int density = Rescaled(monitor, fZoom, 100);
     if (density == fDensity)
         return;
+    const int before = fDensity;
     fDensity = density;
     QFont face = font();
     face.setPixelSize(std::max(1, qRound(double(DesignFontPixels) * density / DesignDensity)));
     setFont(face);
+    // Some widgets keep sizes worked out for the old font (a word-wrapped label's height for its
+    // width); a style change has every widget work its sizes out again, as at a first showing.
+    QEvent styleChange(QEvent::StyleChange);
+    for (QWidget* widget : findChildren<QWidget*>())
+        QApplication::sendEvent(widget, &styleChange);
+    for (TLabPlot* plot : findChildren<TLabPlot*>())
+        plot->SetDensity(density);
+    // Once the lab has been shown, hidden or not: it comes back at the size for the zoom.
+    if (before > 0 && windowHandle() != nullptr && screen != nullptr)
+        ResizeForDensity(*screen, before);
     // The controls' column is as wide as its widest control needs, beside a scroll bar.
     if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("controls")))
         scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
                                 scroll->verticalScrollBar()->sizeHint().width());
+}
+
+// The window keeps the size it had, scaled to the new density: the size it was given at the last
+// change, or the user's since; either way from that size's own density, so that zooming back
+// gives it back exactly. No larger than its screen's available area, and inside it.
+void TLabWindow::ResizeForDensity(const QScreen& screen, int before) {
+    if (size() != fGivenSize || !fWantedSize.isValid()) {
+        fWantedSize = size();
+        fWantedDensity = before;
+    }
+    const QWindow* native = windowHandle();
+    const QMargins frame = native ? native->frameMargins() : QMargins();
+    const QRect area = screen.availableGeometry();
+    const QSize wanted(Rescaled(fWantedSize.width(), fDensity, fWantedDensity),
+                       Rescaled(fWantedSize.height(), fDensity, fWantedDensity));
+    fGivenSize = wanted.boundedTo(area.size().shrunkBy(frame));
+    resize(fGivenSize);
+    const QRect outer = QRect(pos(), fGivenSize.grownBy(frame));
+    const QPoint inside(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()),
+                        std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    if (inside != outer.topLeft())
+        move(inside);
 }
 
 void TLabWindow::ScheduleAnalysis() {
@@ -419,7 +535,7 @@ void TLabWindow::Analyse() {
 namespace {
 
 QString Db(const THarmonicDistortion& distortion) {
-    return distortion.thdDb ? QString::number(*distortion.thdDb, 'f', 1) + QStringLiteral(" dB")
+    return distortion.thdDb ? LabText::Fixed(*distortion.thdDb, 1) + QStringLiteral(" dB")
                             : QStringLiteral("none");
 }
 
@@ -429,19 +545,19 @@ void TLabWindow::ShowSpectrum() {
     const TExactSpectrum& s = fSpectrum;
     const double spacing = s.clockHz / static_cast<double>(s.periodClocks);
     fDc->setText(QStringLiteral("DC: %1 of 0 .. %2")
-                     .arg(QString::number(s.dc, 'g', 6))
-                     .arg(fDesigner->Design().FullScale()));
+                     .arg(LabText::General(s.dc, 6))
+                     .arg(LabText::Whole(fDesigner->Design().FullScale())));
     if (s.spur)
         fSfdr->setText(QStringLiteral("SFDR: %1 dB, to the spur at %2, %3")
-                           .arg(QString::number(s.sfdrDb, 'f', 2),
+                           .arg(LabText::Fixed(s.sfdrDb, 2),
                                 LabText::HertzAtResolution(s.spur->frequency.hz, spacing),
                                 QString::fromStdString(LineOriginText(s.spur->origin))));
     else
         fSfdr->setText(QStringLiteral("SFDR: no spur at all"));
-    fSinad->setText(s.sinadDb ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
-                                    .arg(QString::number(*s.sinadDb, 'f', 2),
-                                         QString::number(*s.enobBits, 'f', 2))
-                              : QStringLiteral("SINAD: no fundamental"));
+    fSinad->setText(s.sinadDb
+                        ? QStringLiteral("SINAD: %1 dB, ENOB %2 bits")
+                              .arg(LabText::Fixed(*s.sinadDb, 2), LabText::Fixed(*s.enobBits, 2))
+                        : QStringLiteral("SINAD: no fundamental"));
     // The codes' THD up to half the clock; the held output's and the filter's up to the images'
     // band, which counts the images at multiples of the output frequency.
     fThd->setText(
@@ -460,11 +576,14 @@ void TLabWindow::ShowSound() {
     const bool design = !fDesigner->Following();
     fSound->SetPlaysDesign(design);
     fPitch->setEnabled(!design);
-    fListen->setToolTip(fSound->Status() == TSoundOutput::TStatus::Ready
-                            ? design ? QStringLiteral("Play the design as a microphone after the "
-                                                      "DAC would hear it")
-                                     : QStringLiteral("Play the table at the pitch below")
-                            : fListen->toolTip());
+    // Without a sound output, Listen's help says why (ShowSoundStatus).
+    if (fSound->Status() == TSoundOutput::TStatus::Ready)
+        SetHelp(fListen, design ? QStringLiteral("Listen: play the design as an ideal microphone "
+                                                 "after the DAC would hear it: every line below "
+                                                 "the sound output's band, images of the clock "
+                                                 "included, at its level.")
+                                : QStringLiteral("Listen: play the table at the pitch below, one "
+                                                 "period per table pass."));
     if (!design)
         return;
     const TDesign& current = fDesigner->Design();
@@ -495,18 +614,18 @@ void TLabWindow::ShowFilter() {
     const double perClock = *cutoff / design.ClockHz();
     fCutoff->setValue(qRound(perClock * CutoffScale));
     fCutoffValue->setText(QStringLiteral("%1 of the clock, %2")
-                              .arg(QString::number(perClock, 'f', 2), LabText::Hertz(*cutoff, 4)));
+                              .arg(LabText::Fixed(perClock, 2), LabText::Hertz(*cutoff, 4)));
     fSound->Generator().SetCutoff(perClock);
     fSound->Generator().SetThroughFilter(fThroughFilter->isChecked());
 }
 
 void TLabWindow::ShowPitch() {
     fStepRate->setText(QStringLiteral("Step rate for the pitch: ") + LabText::StepRate(Pitch()));
-    fPitchValue->setText(QStringLiteral("%1 Hz").arg(fPitch->value()));
+    fPitchValue->setText(LabText::Whole(fPitch->value()) + QStringLiteral(" Hz"));
 }
 
 void TLabWindow::ShowVolume() {
-    fVolumeValue->setText(QStringLiteral("%1 %").arg(fVolume->value()));
+    fVolumeValue->setText(LabText::Whole(fVolume->value()) + QStringLiteral(" %"));
 }
 
 void TLabWindow::ShowSoundStatus() {
@@ -525,9 +644,8 @@ void TLabWindow::ShowSoundStatus() {
     case TSoundOutput::TStatus::Ready:
         break;
     }
-    fListen->setToolTip(why);
-    ShowSound(); // the output's sample rate decides the band, and the tooltip says what plays
-    fListen->setAccessibleDescription(fListen->toolTip());
+    SetHelp(fListen, why);
+    ShowSound(); // the output's sample rate decides the band, and the help says what plays
 }
 
 std::optional<QString> TLabWindow::OpenDesign(const QString& path) {

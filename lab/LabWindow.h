@@ -22,6 +22,8 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class TCustomTablePanel;
+class QScreen;
+class QScrollArea;
 class TDesigner;
 class TGeneratorPanel;
 class TSpectrumPlot;
@@ -53,6 +55,19 @@ public:
     TSoundOutput& Sound() { return *fSound; }
     // The "Custom table" section: the table of one's own, its editors and its undo history.
     TCustomTablePanel& CustomTable() { return *fCustomTable; }
+
+    // The projector zoom, in per cent: the lab laid out as on a monitor that much denser, by the
+    // same rule. A lab once shown grows or shrinks with it, within its screen's available area.
+    void SetZoom(int percent);
+    int Zoom() const { return fZoom; }
+    // The density the lab is laid out at: the monitor's, times the zoom.
+    int Density() const { return fDensity; }
+
+    // What the window asks for: its sections without scrolling, and the size at which its plots
+    // keep their minimum and the controls scroll. On a smaller screen it is made smaller and
+    // scrolls as a whole (LabPlacement.h keeps its frame on the screen).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Opens a design file and makes it the lab's design; a file that holds none is reported in a
     // message box (and the result is its message), and the design stays as it was.
@@ -91,6 +106,7 @@ private:
 
     // The fonts for the monitor's density.
     void ApplyDensity();
+    void ResizeForDensity(const QScreen& screen, int before);
 
     void ScheduleAnalysis();
     void Analyse();
@@ -119,6 +135,11 @@ private:
     int fSoundRate = 0;
     int fAnalysisCount = 0;
     int fDensity = 0;
+    int fZoom = 100;
+    // The size last given for a density, and the size (at its density) the window is to keep.
+    QSize fGivenSize;
+    QSize fWantedSize;
+    int fWantedDensity = 0;
     QString fFolder; // where the last design file was opened or saved
 
     TGeneratorPanel* fGenerator;
@@ -147,4 +168,6 @@ private:
     QPushButton* fOpen;
     QPushButton* fSave;
     QPushButton* fCopySource;
+    // The whole window's content, which scrolls where the screen is smaller than it.
+    QScrollArea* fPage = nullptr;
 };

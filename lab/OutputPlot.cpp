@@ -67,6 +67,7 @@ void DrawDense(QPainter& painter, const TChartAxis& x, const TChartAxis& y, doub
 TOutputPlot::TOutputPlot(QWidget* parent) : TLabPlot(parent) {
     setAccessibleName(QStringLiteral("Output"));
     SetTitles(QStringLiteral("Clock"), QStringLiteral("DAC code"));
+    SetDesignSizes({560, 200}, {280, 140});
     SetZoomable(true);
     SetDesign(fDesign);
 }

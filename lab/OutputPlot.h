@@ -37,9 +37,6 @@ public:
     // The codes and the curve as drawn, over the clocks in view.
     const TClockWindow& Window() const { return fWindow; }
 
-    QSize sizeHint() const override { return {560, 200}; }
-    QSize minimumSizeHint() const override { return {240, 90}; }
-
 protected:
     void OnRangesChanged() override;
     void DrawContent(QPainter& painter, const QRect& plot) override;

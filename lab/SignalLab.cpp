@@ -5,10 +5,13 @@
 #include "lab/LabWindow.h"
 #include "ui/ChartMenu.h"
 #include "ui/CheckBox.h"
+#include "ui/Events.h"
+#include "ui/Help.h"
 #include "ui/IntervalTimer.h"
 #include "ui/RadioButton.h"
 #include "ui/TrackBar.h"
 #include "ui/Unit1.h"
+#include "ui/Zoom.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,6 +47,11 @@ TSignalLab::TSignalLab(TForm1& form)
     // it never consumes one, so the preview and the focused control still get F2.
     qApp->installEventFilter(this);
     form.ChartMenu().AddEntry(QStringLiteral("Signal lab…"), [this] { Show(); });
+    // The projector zoom is the program's: the lab follows the main window's.
+    connect(&form.Zoom(), &TZoom::Changed, this, [this](int percent) {
+        if (fWindow)
+            fWindow->SetZoom(percent);
+    });
 }
 
 TSignalLab::~TSignalLab() {
@@ -63,6 +71,7 @@ void TSignalLab::Toggle() {
 TLabWindow& TSignalLab::Lab() {
     if (!fWindow) {
         fWindow = new TLabWindow(*fSource, &fForm);
+        fWindow->SetZoom(fForm.Zoom().Percent());
         fPlacing = true; // the application's events pass this filter: it sees the first show
     }
     return *fWindow;
@@ -99,14 +108,16 @@ void TSignalLab::Place() {
         frame = QMargins(client.left() - main.left(), client.top() - main.top(),
                          main.right() - client.right(), main.bottom() - client.bottom());
     }
-    const QRect placed = PlaceBeside(screen->availableGeometry(), main, fWindow->sizeHint(),
-                                     fWindow->minimumSizeHint(), frame);
+    // The lab scrolls where it must: its minimum is only ever as large as the screen allows.
+    const QRect area = screen->availableGeometry();
+    const QSize minimum = fWindow->minimumSizeHint().boundedTo(area.size().shrunkBy(frame));
+    const QRect placed = PlaceBeside(area, main, fWindow->sizeHint(), minimum, frame);
     fWindow->resize(placed.size());
-    const QPoint frameAt = placed.topLeft() - QPoint(frame.left(), frame.top());
-    // Once mapped, a window is moved only where it is not yet in its place: a window manager
-    // may take a move of a framed window for its frame's and its client's both.
-    if (native->frameGeometry().topLeft() != frameAt)
-        native->setFramePosition(frameAt);
+    // Placed by its client area, whose place the window manager takes as it is given: asked for
+    // a frame's place, openbox put the client there when the lab was as tall as the area, with its
+    // title bar above the screen. Once mapped, it is moved only where it is not yet in its place.
+    if (native->geometry().topLeft() != placed.topLeft())
+        native->setPosition(placed.topLeft());
 }
 
 bool TSignalLab::eventFilter(QObject* watched, QEvent* event) {
@@ -139,10 +150,25 @@ bool TSignalLab::eventFilter(QObject* watched, QEvent* event) {
     fLastKeyReceiver = watched;
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (handedOn || widget == nullptr || key->key() != Qt::Key_F2 || key->isAutoRepeat())
+    if (handedOn || widget == nullptr || key->isAutoRepeat())
         return false;
     const QWidget* window = widget->window();
-    if (window == &fForm || (fWindow && window == fWindow))
+    if (key->key() == Qt::Key_F2 && (window == &fForm || (fWindow && window == fWindow)))
         Toggle();
+    else if (fWindow && window == fWindow)
+        return LabKey(key->key(), key->modifiers());
     return false;
+}
+
+// The lab's own help and zoom keys, as the main window has them: F1 opens the guide, Shift+F1
+// says what the control under the pointer does, and the zoom keys zoom both windows. The focused
+// control never gets them.
+bool TSignalLab::LabKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        Raise(std::function<void()>(OpenGuide));
+        return true;
+    }
+    if (key == Qt::Key_F1 && modifiers == Qt::ShiftModifier)
+        return ShowWhatsThis(*fWindow);
+    return fForm.Zoom().HandleKey(key, modifiers);
 }

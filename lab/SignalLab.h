@@ -1,7 +1,8 @@
 // The signal lab attached to the main window: F2 anywhere in either window opens and hides it,
 // "Signal lab…" in the chart's context menu opens it, and it follows the main window's waveform,
 // speed and run state through the controls' own notifications, after the window's handlers have
-// run. Nothing of the main window's layout, keys or handlers changes.
+// run. Nothing of the main window's layout, keys or handlers changes. The lab zooms with the main
+// window, and its zoom and help keys are the main window's.
 #pragma once
 
 #include "lab/LabWindow.h"
@@ -36,6 +37,8 @@ protected:
 
 private:
     void Place();
+    // A key-down in the lab; whether it was the lab's to take.
+    bool LabKey(int key, Qt::KeyboardModifiers modifiers);
 
     TForm1& fForm;
     std::unique_ptr<TMainWindowSource> fSource;

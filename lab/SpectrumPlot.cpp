@@ -29,6 +29,7 @@ double UnitFor(double hz) {
 
 TSpectrumPlot::TSpectrumPlot(QWidget* parent) : TLabPlot(parent) {
     setAccessibleName(QStringLiteral("Spectrum"));
+    SetDesignSizes({560, 240}, {280, 150});
     setMouseTracking(true);
     SetZoomable(true);
 }
@@ -94,10 +95,9 @@ void TSpectrumPlot::Collect() {
                                                          fSpectrum.clockHz /
                                                              double(fSpectrum.periodClocks)),
                               QString::fromStdString(LineOriginText(byLevel[i]->origin)),
-                              QString::number(byLevel[i]->levelDb, 'f', 1), unit);
+                              LabText::Fixed(byLevel[i]->levelDb, 1), unit);
     setAccessibleDescription(QStringLiteral("%1 lines at or above %2 dB; the strongest: %3")
-                                 .arg(LabText::Grouped(fShown.size()),
-                                      QString::number(fFloorDb, 'f', 0),
+                                 .arg(LabText::Grouped(fShown.size()), LabText::Fixed(fFloorDb, 0),
                                       strongest.join(QStringLiteral(", "))));
 }
 
@@ -182,7 +182,7 @@ QString TSpectrumPlot::Describe(const TShownLine& shown) const {
                      .arg(origin);
     const double spacing = fSpectrum.clockHz / static_cast<double>(fSpectrum.periodClocks);
     return QStringLiteral("%1: %2 %3, %4")
-        .arg(LabText::HertzAtResolution(shown.hz, spacing), QString::number(shown.db, 'f', 2), unit,
+        .arg(LabText::HertzAtResolution(shown.hz, spacing), LabText::Fixed(shown.db, 2), unit,
              origin);
 }
 

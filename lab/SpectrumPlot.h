@@ -38,9 +38,6 @@ public:
     // What the pointer at pos points at, in words: the line nearest to it within a few pixels.
     std::optional<QString> Pointed(QPoint pos);
 
-    QSize sizeHint() const override { return {560, 240}; }
-    QSize minimumSizeHint() const override { return {240, 90}; }
-
 signals:
     // The words for the line pointed at, or empty when the pointer leaves the lines.
     void PointedAt(const QString& words);

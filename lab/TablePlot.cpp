@@ -19,6 +19,7 @@ TTablePlot::TTablePlot(QWidget* parent) : TLabPlot(parent) {
     SetTitles(QStringLiteral("Entry"), QStringLiteral("Code"));
     // The entry under the pointer is read out even without a button down.
     setMouseTracking(true);
+    SetDesignSizes({560, 120}, {280, 100});
     SetDesign(fDesign);
 }
 

@@ -26,9 +26,6 @@ public:
     // The table position under a point of the widget: entry i spans i .. i + 1 on the bottom axis.
     TTablePoint PointAt(QPointF position);
 
-    QSize sizeHint() const override { return {560, 120}; }
-    QSize minimumSizeHint() const override { return {240, 90}; }
-
 signals:
     // One step of a drag: the entries it sets, relative to the table as the previous step left
     // it, and the drag's merge key, the same for every step of one drag and new for the next.

@@ -214,15 +214,19 @@ void TestCustomTable::drawing() {
 
     AGREE(lab);
     const TCodeTable& table = lab.design().Table();
-    // A pixel is about a code and a half on this plot: the codes lie within two of the line.
+    // The press and the last position are whole pixels, each a share of a code off the line's
+    // ends, and the codes are rounded: they lie within a pixel's codes and one more of the line.
     const double full = lab.design().FullScale();
+    const double pixelCodes =
+        std::abs(lab.plot()->LeftAxis().PixelToValue(0) - lab.plot()->LeftAxis().PixelToValue(1));
+    const double tolerance = pixelCodes + 1;
     const double first = std::min(lineFrom.x(), lineTo.x());
     const double last = std::max(lineFrom.x(), lineTo.x());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const double entry = static_cast<double>(i);
         if (entry >= first && entry <= last) {
             const double expected = LineAt(entry, lineFrom, lineTo, full);
-            QVERIFY2(std::abs(table[i] - expected) <= 2,
+            QVERIFY2(std::abs(table[i] - expected) <= tolerance,
                      qPrintable(QStringLiteral("entry %1 is %2, the line %3")
                                     .arg(i)
                                     .arg(table[i])

@@ -122,6 +122,7 @@ private slots:
     void fontFollowsTheDensity();
     void listenSaysWhyThereIsNoSound();
     void everyControlIsNamed();
+    void everyControlSaysWhatItDoes();
     void keysOpenAndSaveWhileTheLabIsActive();
 };
 
@@ -788,6 +789,41 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Tuning word",
                                  "Undo",
                                  "Volume"}));
+}
+
+// Every control of the lab, including any added after these lines were written, says what it does
+// in the generator's terms: one text as its tooltip, its "What's This?" text and what a screen
+// reader says of it. A plot's description says what it shows, live, so only its tooltip and What's
+// This text say what it is for.
+void TestLabWindow::everyControlSaysWhatItDoes() {
+    Lab lab;
+    lab.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lab.window));
+    int controls = 0;
+    for (QWidget* widget : lab.window.findChildren<QWidget*>()) {
+        const bool plot = qobject_cast<TLabPlot*>(widget) != nullptr;
+        if (qobject_cast<QAbstractButton*>(widget) == nullptr &&
+            qobject_cast<QSlider*>(widget) == nullptr &&
+            qobject_cast<QAbstractSpinBox*>(widget) == nullptr &&
+            qobject_cast<QLineEdit*>(widget) == nullptr &&
+            qobject_cast<QComboBox*>(widget) == nullptr && !plot)
+            continue;
+        if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
+            qobject_cast<QComboBox*>(widget->parentWidget()))
+            continue; // a spin box's or a combo box's own editor
+        const QString name = QStringLiteral("%1 \"%2\"")
+                                 .arg(widget->metaObject()->className(), widget->objectName());
+        ++controls;
+        QVERIFY2(widget->toolTip().size() > 20, qPrintable(name + ": no tooltip"));
+        QVERIFY2(widget->whatsThis() == widget->toolTip(),
+                 qPrintable(name + ": What's This? says " + widget->whatsThis()));
+        const QString description =
+            QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        if (!plot)
+            QVERIFY2(description == widget->toolTip(),
+                     qPrintable(name + ": a screen reader hears " + description));
+    }
+    QVERIFY(controls >= 24);
 }
 
 // Ctrl+O and Ctrl+S belong to the lab's window: the main window's keys stay its own.

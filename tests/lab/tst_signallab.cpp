@@ -5,16 +5,24 @@
 #include "tests/ui/ShownWindow.h"
 #include "ui/ChartMenu.h"
 #include "ui/CheckBox.h"
+#include "ui/Help.h"
 #include "ui/IntervalTimer.h"
 #include "ui/RadioButton.h"
 #include "ui/TrackBar.h"
 #include "ui/Unit1.h"
+#include "ui/Zoom.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWhatsThis>
 #include <map>
 
 namespace {
@@ -66,6 +74,23 @@ struct Window : ShownWindow {
     }
 };
 
+// Stands in for the desktop's browser.
+class TBrowser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+// The "What's This?" popup Qt shows, if one is open.
+QWidget* WhatsThisPopup() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits("QWhatsThat"))
+            return widget;
+    return nullptr;
+}
+
 } // namespace
 
 // The lab beside the real main window: opened and hidden by F2, following the window's state,
@@ -79,6 +104,9 @@ private slots:
     void chartMenuEntryOpensTheLab();
     void followsTheMainWindow();
     void closesWithTheMainWindow();
+    void zoomKeysInTheLabZoomBothWindows_data();
+    void zoomKeysInTheLabZoomBothWindows();
+    void helpKeysInTheLab();
 };
 
 void TestSignalLab::f2OpensAndHidesTheLab_data() {
@@ -190,6 +218,73 @@ void TestSignalLab::closesWithTheMainWindow() {
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!w.shown());
+}
+
+using TKeys = QList<QPair<int, Qt::KeyboardModifiers>>;
+
+// Each row: keys pressed in the lab (or, with a negative key, in the main window) and the zoom
+// after each, which both windows have.
+void TestSignalLab::zoomKeysInTheLabZoomBothWindows_data() {
+    QTest::addColumn<TKeys>("keys");
+    QTest::addColumn<QList<int>>("percents");
+    QTest::addColumn<bool>("typed"); // the focused field got a key
+    constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+Plus in the lab, then Ctrl+Minus")
+        << TKeys{{Qt::Key_Plus, ctrl}, {Qt::Key_Plus, ctrl}, {Qt::Key_Minus, ctrl}}
+        << QList<int>{125, 150, 125} << false;
+    QTest::newRow("Ctrl+0 in the lab undoes the main window's zoom")
+        << TKeys{{-Qt::Key_Plus, ctrl}, {-Qt::Key_Plus, ctrl}, {Qt::Key_0, ctrl}}
+        << QList<int>{125, 150, 100} << false;
+    QTest::newRow("a zoom key without Ctrl is the focused field's")
+        << TKeys{{Qt::Key_Plus, Qt::NoModifier}} << QList<int>{100} << true;
+}
+
+void TestSignalLab::zoomKeysInTheLabZoomBothWindows() {
+    QFETCH(TKeys, keys);
+    QFETCH(QList<int>, percents);
+    QFETCH(bool, typed);
+    Window w;
+    w.lab->Show();
+    TLabWindow* lab = w.lab->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(lab));
+    const int monitor = qRound(lab->screen()->logicalDotsPerInch());
+    auto* field = lab->findChild<QLineEdit*>(QStringLiteral("Tuning word"));
+    field->setFocus();
+    const QString before = field->text();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const int key = std::abs(keys[i].first);
+        QWidget* target = keys[i].first < 0 ? w->focusWidget() : field;
+        QTest::keyClick(target ? target : w.form.get(), Qt::Key(key), keys[i].second);
+        QCOMPARE(w->Zoom().Percent(), percents[i]);
+        QCOMPARE(lab->Zoom(), percents[i]);
+        QCOMPARE(lab->Density(), monitor * percents[i] / 100);
+    }
+    QCOMPARE(field->text() != before, typed);
+}
+
+// Shift+F1 in the lab says what the focused control does when the pointer is away from it; F1
+// opens the guide.
+void TestSignalLab::helpKeysInTheLab() {
+    Window w;
+    w.lab->Show();
+    TLabWindow* lab = w.lab->Window();
+    QVERIFY(QTest::qWaitForWindowExposed(lab));
+    auto* field = lab->findChild<QLineEdit*>(QStringLiteral("Tuning word"));
+    field->setFocus();
+    QCursor::setPos(lab->frameGeometry().topLeft() - QPoint(40, 40));
+    QCOMPARE(WhatsThisTarget(*lab), field);
+    QTest::keyClick(field, Qt::Key_F1, Qt::ShiftModifier);
+    QTRY_VERIFY(WhatsThisPopup() != nullptr);
+    QWhatsThis::hideText();
+    QTRY_VERIFY(WhatsThisPopup() == nullptr);
+
+    TBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+    QTest::keyClick(field, Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(browser.opened.size(), 1);
+    QCOMPARE(QFileInfo(browser.opened.first().toLocalFile()).fileName(), "guide.html");
+    QCOMPARE(w.previewed[Qt::Key_F1], 0); // the lab's keys are not the main window's
 }
 
 QTEST_MAIN(TestSignalLab)
