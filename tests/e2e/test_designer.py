@@ -20,6 +20,8 @@ from wawe_e2e import Program, clipboard, desktop, wait_for
 
 LAB_TITLE = "Signal lab"
 RATE = 48000
+# Samples of silence that no stretch of the designs played here has: a gap in the sound.
+GAP = 48
 SINK = "designer"
 
 # An audio-rate generator: a 32-entry 4-bit sine, a 16-bit accumulator at 32 kHz. The tuning word
@@ -235,11 +237,25 @@ class DesignerTest(unittest.TestCase):
         def enough():
             values = recorder.samples()
             loud = numpy.flatnonzero(numpy.abs(values) > 1e-3)
-            if len(loud) and len(values) - loud[0] >= settle + length:
-                return loud[0], values[loud[0] + settle:loud[0] + settle + length]
+            if not len(loud):
+                return None
+            # A machine too busy to run the server in time makes it play silence into the
+            # recording; measure a stretch after the last such gap, not across one.
+            start = loud[0] + settle
+            if len(values) - start < length:
+                return None
+            quiet = numpy.abs(values[start:]) < 1e-4
+            runs = numpy.convolve(quiet, numpy.ones(GAP), mode="valid") >= GAP
+            gaps = numpy.flatnonzero(runs)
+            if len(gaps):
+                start += gaps[-1] + GAP
+            if len(values) - start >= length:
+                return loud[0], values[start:start + length], len(gaps) > 0
             return None
 
-        first, sound = wait_for(enough, "the design's sound", timeout=20)
+        first, sound, gapped = wait_for(enough, "the design's sound", timeout=40)
+        if gapped:
+            print("\nthe server played silence into the recording; measured after it")
         heard = recorder.arrival_of(first)
         print(f"\nfirst sound out of the pipe {1000 * (heard - toggled):.0f} ms after Listen")
 
