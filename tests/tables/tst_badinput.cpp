@@ -486,7 +486,7 @@ std::optional<std::string> PasteText(const std::string& text, int dacBits, bool 
     if (world.table.Table() != pasted.table || world.table.DacBits() != dacBits ||
         world.history.index() != steps + (same ? 0 : 1))
         return "the paste was not one step that set the table";
-    if (undo) {
+    if (undo && !same) {
         world.history.undo();
         if (world.table.Table() != before || world.table.DacBits() != beforeBits)
             return "undoing the paste did not bring the table back";
@@ -517,7 +517,9 @@ class TestBadInput : public QObject {
     Q_OBJECT
 private slots:
     void mutatedInputs();
+    void hugeInputs_data();
     void hugeInputs();
+    void theLabOpensMutatedFiles();
 };
 
 // 100,000 cases from a fixed seed, half design files and half clipboard texts.
@@ -594,7 +596,128 @@ void TestBadInput::mutatedInputs() {
     QCOMPARE(tally.cases, cases);
 }
 
-void TestBadInput::hugeInputs() {}
+void TestBadInput::hugeInputs_data() {
+    QTest::addColumn<bool>("design");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<bool>("offered");
+    constexpr qsizetype MiB = 1 << 20;
+    const QByteArray fields = R"("dacBits": 8, "accumulatorBits": 16, "tuningWord": 1, )"
+                              R"("clockHz": 1000, "filterCutoffHz": null})";
+    const QByteArray array = R"({"wawetable-design": 1, "table": [)";
+    QTest::newRow("a design file of 100 MB, one array")
+        << true << array << QByteArray("65535, ") << 100 * MiB << "0], " + fields << false;
+    QTest::newRow("an array just under a megabyte")
+        << true << array << QByteArray("0,") << MiB - 200 << "0], " + fields << false;
+    QTest::newRow("nesting just under a megabyte")
+        << true << QByteArray() << QByteArray("[") << MiB << QByteArray() << false;
+    QTest::newRow("a table's name of a megabyte")
+        << true << QByteArray(R"({"wawetable-design": 1, "table": ")") << QByteArray("\xC3\xA9")
+        << MiB - 100 << "\", " + fields << false;
+    QTest::newRow("a megabyte of fields")
+        << true << QByteArray(R"({"wawetable-design": 1, )") << QByteArray(R"("k": 0, )")
+        << MiB - 200 << fields << false;
+    QTest::newRow("100 MB of numbers")
+        << false << QByteArray() << QByteArray("255, ") << 100 * MiB << QByteArray() << false;
+    QTest::newRow("two million numbers in 4 MiB")
+        << false << QByteArray() << QByteArray("1\n") << 4 * MiB - 2 << QByteArray() << false;
+    QTest::newRow("a million numbers, to resample")
+        << false << QByteArray() << QByteArray("0,1,2,3,\n") << qsizetype(2250000) << QByteArray()
+        << true;
+    QTest::newRow("a C list of 700,000")
+        << false << QByteArray("const unsigned char t[] = {") << QByteArray("0x7F, ")
+        << 4 * MiB - 100 << QByteArray("0};") << true;
+    QTest::newRow("4 MiB of braces")
+        << false << QByteArray() << QByteArray("{") << 4 * MiB << QByteArray() << false;
+    QTest::newRow("a comment that never ends")
+        << false << QByteArray("{1, 2, 3 /*") << QByteArray("*{},") << 4 * MiB - 100 << QByteArray()
+        << false;
+    QTest::newRow("one number of 4 MiB")
+        << false << QByteArray() << QByteArray("9") << 4 * MiB << QByteArray() << false;
+    QTest::newRow("950,000 numbers on one line, all the same")
+        << false << QByteArray() << QByteArray("1\t") << qsizetype(1900000) << QByteArray() << true;
+}
+
+// Inputs at and far beyond the readers' limits, a few of each, rather than many.
+void TestBadInput::hugeInputs() {
+    QFETCH(bool, design);
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, piece);
+    QFETCH(qsizetype, bytes);
+    QFETCH(QByteArray, suffix);
+    QFETCH(bool, offered);
+    std::string text = prefix.toStdString();
+    text.reserve(static_cast<std::size_t>(bytes) + suffix.size());
+    while (text.size() + piece.size() <= static_cast<std::size_t>(bytes))
+        text.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    text += suffix.toStdString();
+
+    TFakeSource source;
+    TWorld world(source);
+    TTally tally;
+    const double before = ThreadSeconds();
+    const std::optional<std::string> fault =
+        design ? OpenText(text, world, tally) : PasteText(text, 8, true, true, world, tally);
+    const double seconds = ThreadSeconds() - before;
+    QVERIFY2(!fault, fault ? fault->c_str() : "");
+    QVERIFY2(seconds <= MaxCaseSeconds, qPrintable(QString::number(seconds)));
+    QCOMPARE(tally.offered, std::size_t(offered ? 1 : 0));
+    QCOMPARE(tally.refused, std::size_t(offered ? 0 : 1));
+    qInfo("%.1f ms of CPU time: %s", seconds * 1e3,
+          tally.kinds.empty() ? "an offer" : qPrintable(tally.kinds.begin()->first.left(100)));
+}
+
+// The lab's own path from a file: "Open design…" on mutated files, and on one of 100 MB. A
+// refusal is a box with the message, and the design stays; a design opened is the lab's.
+void TestBadInput::theLabOpensMutatedFiles() {
+    // Each box shown says that the offscreen platform cannot size it to its contents.
+    static const QtMessageHandler Previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QStringLiteral("propagateSizeHints")))
+                Previous(type, context, message);
+        });
+    const TSeeds seeds = MakeSeeds();
+    TFakeSource source;
+    TLabWindow lab(source);
+    TRandom random(7);
+    lab.Designer().SetDesign(
+        MakeDesign(TTableShape::Custom, 5, 12, 20, 3333, 48000, 1000, &random));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.wawe"));
+    int refused = 0;
+    for (int n = 0; n < 300; ++n) {
+        std::string text = Pick(random, OneIn(random, 20) ? seeds.largeDesigns : seeds.designs);
+        TLog log;
+        do
+            Mutate(text, random, seeds, log);
+        while (OneIn(random, 2) && log.size() < 8);
+        if (n == 0)
+            text.resize(100u << 20, ' ');
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text.data(), qint64(text.size())), qint64(text.size()));
+        file.close();
+
+        const TDesign before = lab.Design();
+        const std::optional<QString> message = lab.OpenDesign(path);
+        if (!message) {
+            QVERIFY(lab.Design() == DesignFromJson(QByteArray::fromStdString(text)));
+            continue;
+        }
+        ++refused;
+        QVERIFY2(lab.Design() == before, qPrintable(*message));
+        QVERIFY2(message->startsWith(QStringLiteral("Cannot open the design \"%1\": ").arg(path)),
+                 qPrintable(*message));
+        const auto boxes = lab.findChildren<QMessageBox*>(QStringLiteral("design file error"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front()->text(), *message);
+        delete boxes.front();
+    }
+    // Nearly all of them: a mutated file is seldom a design.
+    QVERIFY(refused > 200);
+}
 
 QTEST_MAIN(TestBadInput)
 #include "tst_badinput.moc"
