@@ -342,7 +342,16 @@ TDesign OpenDesignFile(const QString& path) {
 void SaveDesignFile(const QString& path, const TDesign& design) {
     QSaveFile file(path);
     const QByteArray text = DesignToJson(design);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    const auto fail = [&path](const QSaveFile& failed) {
         throw TDesignFileError("Cannot save the design to \"" + path.toStdString() +
-                               "\": " + file.errorString().toStdString() + ".");
+                               "\": " + failed.errorString().toStdString() + ".");
+    };
+    // A design smaller than the file's buffer reaches the disk only when flushed, and Qt 6.4's
+    // commit() does not count a flush that fails (a full disk): it would put an empty file in the
+    // old one's place. So the flush is checked here, before anything replaces the old file; an
+    // uncommitted save file is removed when it goes.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+        fail(file);
+    if (!file.commit())
+        fail(file);
 }

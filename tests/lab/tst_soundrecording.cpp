@@ -5,10 +5,11 @@
 #include "signal/LineSynth.h"
 #include "tables/SoundFile.h"
 
-#include "../SaveFailures.h"
+#include "tests/SaveFailures.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -348,19 +349,24 @@ void TestSoundRecording::theLabSavesWhatItPlays() {
 }
 
 void TestSoundRecording::theLabReportsAFailure_data() {
+    QTest::addColumn<bool>("sound");
     QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder that is not there") << false << "No such file or directory";
-    QTest::newRow("a full disk") << true << "No space left on device";
+    QTest::newRow("the sound, into a folder that is not there")
+        << true << false << "No such file or directory";
+    QTest::newRow("the sound, onto a full disk") << true << true << "No space left on device";
+    QTest::newRow("the design, onto a full disk") << false << true << "No space left on device";
 }
 
 // The box names the file and the reason; the file that was there stays, and nothing is left
 // beside it.
 void TestSoundRecording::theLabReportsAFailure() {
+    QFETCH(bool, sound);
     QFETCH(bool, fullDisk);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString folder = dir.filePath("sounds");
+    const QString folder = dir.filePath("saves");
+    const QString path = folder + (sound ? "/sound.wav" : "/design.wawe");
     std::optional<TSmallDisk> disk;
     if (fullDisk) {
         if (::geteuid() != 0)
@@ -370,22 +376,30 @@ void TestSoundRecording::theLabReportsAFailure() {
         if (!disk->Mounted())
             QSKIP(qPrintable(QStringLiteral("A tmpfs cannot be mounted here: ") +
                              std::strerror(disk->Error())));
-        QVERIFY(WriteContents(folder + "/sound.wav", "the old sound"));
+        QVERIFY(WriteContents(path, "what was there"));
+        // Whatever room is left, taken.
+        QFile filler(folder + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
     }
     TFakeSource source;
     TLabWindow lab(source);
     lab.show();
-    const QString path = folder + "/sound.wav";
-    // A second at 48 kHz is 96 kB, more than the 64 KiB disk holds.
-    const std::optional<QString> message = lab.SaveSound(path, 1);
-    QCOMPARE(message, QString::fromStdString(Expected(path, qPrintable(reason))));
-    auto* box = lab.findChild<QMessageBox*>(QStringLiteral("sound file error"));
+    const std::optional<QString> message = sound ? lab.SaveSound(path, 1) : lab.SaveDesign(path);
+    QVERIFY(message.has_value());
+    QVERIFY2(message->contains(path) && message->contains(reason), qPrintable(*message));
+    auto* box = lab.findChild<QMessageBox*>(sound ? QStringLiteral("sound file error")
+                                                  : QStringLiteral("design file error"));
     QVERIFY(box != nullptr);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->text(), *message);
     if (fullDisk) {
-        QCOMPARE(Contents(path), QByteArray("the old sound"));
-        QCOMPARE(Entries(folder), QStringList("sound.wav"));
+        QCOMPARE(Contents(path), QByteArray("what was there"));
+        QStringList entries{QFileInfo(path).fileName(), "filler"};
+        entries.sort();
+        QCOMPARE(Entries(folder), entries);
     }
     box->close();
 }

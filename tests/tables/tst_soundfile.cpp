@@ -1,6 +1,6 @@
 #include "tables/SoundFile.h"
 
-#include "../SaveFailures.h"
+#include "tests/SaveFailures.h"
 
 #include <QDir>
 #include <QFile>
