@@ -773,6 +773,7 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Presets",
                                  "Reconstruction filter",
                                  "Save design",
+                                 "Save sound",
                                  "Spectrum",
                                  "Table",
                                  "Table",
