@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -613,15 +614,15 @@ void TLabWindow::ChooseAndSave() {
 
 void TLabWindow::ChooseAndSaveSound() {
     const int rate = SoundFileRate();
-    const QString at = fSound->SampleRate() > 0
-                           ? QStringLiteral("at the sound output's %1 Hz").arg(rate)
-                           : QStringLiteral("at %1 Hz: no sound output is known, so the rate "
-                                            "is the most common one")
-                                 .arg(rate);
+    const QString at =
+        fSound->SampleRate() > 0
+            ? QStringLiteral("at %1 Hz, the sound output's rate").arg(rate)
+            : QStringLiteral("at %1 Hz (no sound output is known; this is the most common rate)")
+                  .arg(rate);
     bool chosen = false;
     const int seconds = QInputDialog::getInt(
         this, QStringLiteral("Save sound"),
-        QStringLiteral("Seconds of what Listen plays, %1:").arg(at), 5,
+        QStringLiteral("Seconds of what Listen plays, as a 16-bit WAV file %1:").arg(at), 5,
         TSoundFileLimits::MinSeconds, TSoundFileLimits::MaxSeconds, 1, &chosen);
     if (!chosen)
         return;
@@ -636,8 +637,8 @@ void TLabWindow::ChooseAndSaveSound() {
     fFolder = QFileInfo(path).absolutePath();
     // Up to a minute of a thousand lines takes a few seconds to render.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     SaveSound(path, seconds);
-    QApplication::restoreOverrideCursor();
 }
 
 void TLabWindow::CopySpectrum() {

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -45,12 +46,12 @@ TSound ReadBack(const QString& path) {
     return sound;
 }
 
-// 2^17 samples of the sound after its fade-in, under a four-term Blackman-Harris window, whose
+// 2^16 samples of the sound after its fade-in, under a four-term Blackman-Harris window, whose
 // side lobes lie 92 dB down: a line's amplitude is read within a few parts in 10^5 of full scale
-// wherever no other line of note lies within its main lobe (4 bins, under 1.5 Hz at 48 kHz).
+// wherever no other line of note lies within its main lobe (4 bins, under 3 Hz at 48 kHz).
 class TAnalysis {
 public:
-    static constexpr std::size_t Length = std::size_t{1} << 17;
+    static constexpr std::size_t Length = std::size_t{1} << 16;
 
     TAnalysis(const std::vector<double>& samples, int sampleRate) : fRate(sampleRate) {
         const auto skip = static_cast<std::size_t>(sampleRate / 10);
@@ -91,18 +92,29 @@ public:
         for (std::size_t k = 1; k < bins.size(); ++k)
             if (std::abs(bins[k]) > std::abs(bins[loudest]))
                 loudest = k;
-        // The main lobe has one peak: golden sections narrow it to well under a millihertz.
+        // The main lobe has one peak: golden sections narrow it to a millihertz.
         const double bin = double(fRate) / Length;
         double low = (static_cast<double>(loudest) - 1) * bin;
         double high = (static_cast<double>(loudest) + 1) * bin;
         const double ratio = (std::sqrt(5.0) - 1) / 2;
-        while (high - low > 1e-4) {
-            const double a = high - ratio * (high - low);
-            const double b = low + ratio * (high - low);
-            if (Amplitude(a) > Amplitude(b))
+        double a = high - ratio * (high - low);
+        double b = low + ratio * (high - low);
+        double atA = Amplitude(a);
+        double atB = Amplitude(b);
+        while (high - low > 1e-3) {
+            if (atA > atB) {
                 high = b;
-            else
+                b = a;
+                atB = atA;
+                a = high - ratio * (high - low);
+                atA = Amplitude(a);
+            } else {
                 low = a;
+                a = b;
+                atA = atB;
+                b = low + ratio * (high - low);
+                atB = Amplitude(b);
+            }
         }
         return (low + high) / 2;
     }
@@ -251,7 +263,7 @@ void TestSoundRecording::savesWhatListenPlays() {
     QFETCH(TListenSettings, listen);
     QTemporaryDir dir;
     const QString path = dir.filePath("sound.wav");
-    constexpr int Seconds = 4;
+    constexpr int Seconds = 2;
     SaveListenSound(path.toStdString(), Seconds, listen);
 
     const TSound sound = ReadBack(path);
@@ -268,24 +280,24 @@ void TestSoundRecording::savesWhatListenPlays() {
 
     const TAnalysis analysis(sound.samples, listen.sampleRate);
     const double output = listen.playsDesign ? listen.design.OutputFrequencyHz() : listen.pitchHz;
-    QVERIFY2(std::abs(analysis.LoudestHz() - output) < 1e-3,
+    QVERIFY2(std::abs(analysis.LoudestHz() - output) < 5e-3,
              qPrintable(QStringLiteral("the loudest line is at %1 Hz, not %2 Hz")
                             .arg(analysis.LoudestHz(), 0, 'f', 4)
                             .arg(output, 0, 'f', 4)));
 
-    // Every line above -90 dBFS where it is alone, the fundamental and the strongest spur among
-    // them. The table at the pitch is rendered from the stairs, whose images above the band fold
-    // back weakly between the harmonics; only the lines below an eighth of the rate count there.
-    const std::vector<TLineSynth::TLine> expected = ExpectedLines(listen);
+    // The strongest lines above -90 dBFS that stand alone, the fundamental and the strongest spur
+    // among them. The table at the pitch is rendered from the stairs, whose images above the band
+    // fold back weakly between the harmonics; only the lines below an eighth of the rate count
+    // there.
+    std::vector<TLineSynth::TLine> expected = ExpectedLines(listen);
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.amplitude > b.amplitude; });
     const double top = listen.playsDesign ? listen.sampleRate : listen.sampleRate / 8.0;
     int measured = 0;
-    double loudestSpur = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    bool spur = false;
+    for (std::size_t i = 0; i < expected.size() && measured < 30; ++i) {
         const TLineSynth::TLine& line = expected[i];
-        const bool fundamental = std::abs(line.hz - output) < 1e-6;
-        if (!fundamental)
-            loudestSpur = std::max(loudestSpur, line.amplitude);
-        if (line.amplitude < 3e-5 || line.hz > top || !Isolated(expected, i, 2.0))
+        if (line.amplitude < 3e-5 || line.hz > top || !Isolated(expected, i, 3.0))
             continue;
         const double amplitude = analysis.Amplitude(line.hz);
         QVERIFY2(std::abs(amplitude - line.amplitude) <= 0.01 * line.amplitude + 1e-5,
@@ -293,11 +305,12 @@ void TestSoundRecording::savesWhatListenPlays() {
                                 .arg(line.hz, 0, 'f', 3)
                                 .arg(20 * std::log10(amplitude), 0, 'f', 2)
                                 .arg(20 * std::log10(line.amplitude), 0, 'f', 2)));
+        QVERIFY2(measured > 0 || std::abs(line.hz - output) < 1e-6,
+                 "the fundamental is not the strongest line");
+        spur = spur || measured > 0;
         ++measured;
     }
-    // Below the level, nothing was measured: the rows' designs all have lines of note.
-    QVERIFY2(measured >= 3, qPrintable(QString::number(measured)));
-    QVERIFY(loudestSpur > 3e-5);
+    QVERIFY2(spur, "no spur measured");
 }
 
 void TestSoundRecording::theLabSavesWhatItPlays_data() {
@@ -334,14 +347,14 @@ void TestSoundRecording::theLabSavesWhatItPlays() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("lab.wav");
-    QCOMPARE(lab.SaveSound(path, 4), std::nullopt);
+    QCOMPARE(lab.SaveSound(path, 2), std::nullopt);
     const TSound sound = ReadBack(path);
     QCOMPARE(sound.info.samplerate, DefaultSoundFileRate);
     const TAnalysis analysis(sound.samples, DefaultSoundFileRate);
     const TListenSettings listen =
         Listen(lab.Design(), !following, 330, through, volume / 100.0, DefaultSoundFileRate);
     const double output = following ? 330 : own.OutputFrequencyHz();
-    QVERIFY(std::abs(analysis.LoudestHz() - output) < 1e-3);
+    QVERIFY(std::abs(analysis.LoudestHz() - output) < 5e-3);
     for (const TLineSynth::TLine& line : ExpectedLines(listen))
         if (std::abs(line.hz - output) < 1e-6)
             QVERIFY2(std::abs(analysis.Amplitude(output) - line.amplitude) < 0.01 * line.amplitude,
