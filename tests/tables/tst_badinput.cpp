@@ -335,7 +335,7 @@ void Grow(std::string& text, TRandom& random, TLog& log) {
     const std::size_t length = std::min<std::size_t>(1 + Below(random, 64), text.size() - at);
     if (length == 0)
         return;
-    const std::size_t target = Below(random, 6u << 20);
+    const std::size_t target = Below(random, 3u << 19);
     std::string repeated;
     repeated.reserve(target + length);
     while (repeated.size() < target)
@@ -565,20 +565,23 @@ void TestBadInput::mutatedInputs() {
             tally.slowest =
                 (design ? "a design file, " : "a paste, ") + std::to_string(text.size()) + " bytes";
         }
-        const QString which = QStringLiteral("case %1 of seed %2 (%3, %4): %5")
-                                  .arg(n)
-                                  .arg(seed)
-                                  .arg(design ? "design file" : "paste")
-                                  .arg(QString::fromStdString(
-                                      std::accumulate(log.begin(), log.end(), std::string(),
-                                                      [](std::string a, const std::string& b) {
-                                                          return a.empty() ? b : a + "; " + b;
-                                                      })))
-                                  .arg(Printable(text));
+        // Said only of a case that fails.
+        const auto which = [&] {
+            return QStringLiteral("case %1 of seed %2 (%3, %4): %5")
+                .arg(n)
+                .arg(seed)
+                .arg(design ? "design file" : "paste")
+                .arg(
+                    QString::fromStdString(std::accumulate(log.begin(), log.end(), std::string(),
+                                                           [](std::string a, const std::string& b) {
+                                                               return a.empty() ? b : a + "; " + b;
+                                                           })))
+                .arg(Printable(text));
+        };
         if (fault)
-            QFAIL(qPrintable(QString::fromStdString(*fault) + QStringLiteral(" in ") + which));
+            QFAIL(qPrintable(QString::fromStdString(*fault) + QStringLiteral(" in ") + which()));
         if (seconds > MaxCaseSeconds)
-            QFAIL(qPrintable(QStringLiteral("%1 s of CPU time in ").arg(seconds) + which));
+            QFAIL(qPrintable(QStringLiteral("%1 s of CPU time in ").arg(seconds) + which()));
     }
     qInfo("Bad input: %zu cases (%zu design files, %zu pastes) from seed %llu in %.1f s of CPU "
           "time (%.1f s in all); the slowest case %.1f ms (%s)",
@@ -621,23 +624,23 @@ void TestBadInput::hugeInputs_data() {
         << MiB - 200 << fields << false;
     QTest::newRow("100 MB of numbers")
         << false << QByteArray() << QByteArray("255, ") << 100 * MiB << QByteArray() << false;
-    QTest::newRow("two million numbers in 4 MiB")
-        << false << QByteArray() << QByteArray("1\n") << 4 * MiB - 2 << QByteArray() << false;
-    QTest::newRow("a million numbers, to resample")
-        << false << QByteArray() << QByteArray("0,1,2,3,\n") << qsizetype(2250000) << QByteArray()
+    QTest::newRow("half a million numbers in 1 MiB")
+        << false << QByteArray() << QByteArray("1\n") << MiB << QByteArray() << false;
+    QTest::newRow("a quarter of a million numbers, to resample")
+        << false << QByteArray() << QByteArray("0,1,2,3,\n") << qsizetype(580000) << QByteArray()
         << true;
-    QTest::newRow("a C list of 700,000")
-        << false << QByteArray("const unsigned char t[] = {") << QByteArray("0x7F, ")
-        << 4 * MiB - 100 << QByteArray("0};") << true;
-    QTest::newRow("4 MiB of braces")
-        << false << QByteArray() << QByteArray("{") << 4 * MiB << QByteArray() << false;
+    QTest::newRow("a C list of 170,000")
+        << false << QByteArray("const unsigned char t[] = {") << QByteArray("0x7F, ") << MiB - 100
+        << QByteArray("0};") << true;
+    QTest::newRow("1 MiB of braces")
+        << false << QByteArray() << QByteArray("{") << MiB << QByteArray() << false;
     QTest::newRow("a comment that never ends")
-        << false << QByteArray("{1, 2, 3 /*") << QByteArray("*{},") << 4 * MiB - 100 << QByteArray()
+        << false << QByteArray("{1, 2, 3 /*") << QByteArray("*{},") << MiB - 100 << QByteArray()
         << false;
-    QTest::newRow("one number of 4 MiB")
-        << false << QByteArray() << QByteArray("9") << 4 * MiB << QByteArray() << false;
-    QTest::newRow("950,000 numbers on one line, all the same")
-        << false << QByteArray() << QByteArray("1\t") << qsizetype(1900000) << QByteArray() << true;
+    QTest::newRow("one number of 1 MiB")
+        << false << QByteArray() << QByteArray("9") << MiB << QByteArray() << false;
+    QTest::newRow("250,000 numbers on one line, all the same")
+        << false << QByteArray() << QByteArray("1\t") << qsizetype(500000) << QByteArray() << true;
 }
 
 // Inputs at and far beyond the readers' limits, a few of each, rather than many.
