@@ -280,6 +280,7 @@ void Mutate(std::string& text, TRandom& random, const TSeeds& seeds, TLog& log) 
         static const std::vector<std::string> Openers = {"[", "{", "{\"a\":", "[{\"table\":"};
         const std::string& opener = Pick(random, Openers);
         std::string nest;
+        nest.reserve(depth * opener.size());
         for (std::size_t i = 0; i < depth; ++i)
             nest += opener;
         text.insert(at, nest);
