@@ -279,10 +279,12 @@ void Mutate(std::string& text, TRandom& random, const TSeeds& seeds, TLog& log) 
         const std::size_t depth = Pick(random, Depths);
         static const std::vector<std::string> Openers = {"[", "{", "{\"a\":", "[{\"table\":"};
         const std::string& opener = Pick(random, Openers);
-        std::string nest;
-        nest.reserve(depth * opener.size());
-        for (std::size_t i = 0; i < depth; ++i)
-            nest += opener;
+        // Doubled rather than appended a piece at a time: the unoptimised build would spend
+        // seconds on it.
+        std::string nest = opener;
+        while (nest.size() < depth * opener.size())
+            nest += nest;
+        nest.resize(depth * opener.size());
         text.insert(at, nest);
         log.push_back(std::to_string(depth) + " x " + opener + " at " + std::to_string(at));
         break;
