@@ -166,16 +166,21 @@ void ReadTable(const QJsonObject& object, TDesignFields& fields) {
         Refuse(TableKey, " must be " + what + "; " + Quoted(table) + " is not.");
     const QJsonArray codes = table.toArray();
     fields.table = TTableShape::Custom;
+    // An array longer than the longest table is refused for its length, as the design refuses it,
+    // without its entries being read: a file of a megabyte holds half a million of them.
+    if (codes.size() > (qsizetype{1} << TDesignLimits::MaxTableBits)) {
+        fields.customTable.resize(static_cast<std::size_t>(codes.size()));
+        return;
+    }
     fields.customTable.reserve(static_cast<std::size_t>(codes.size()));
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        const std::string entry = " entry " + std::to_string(i);
         const QJsonValue value = codes.at(i);
-        if (!value.isDouble() || value.toVariant().typeId() != QMetaType::LongLong ||
-            value.toVariant().toLongLong() < 0 || value.toVariant().toLongLong() > 65535)
-            Refuse(TableKey, entry + " is " + Quoted(value) +
+        // A whole number that fits 64 bits, as Qt reads it; -1 for anything else.
+        const qint64 code = value.isDouble() ? value.toInteger(-1) : -1;
+        if (code < 0 || code > 65535)
+            Refuse(TableKey, " entry " + std::to_string(i) + " is " + Quoted(value) +
                                  ", not a code from 0 to 65535 (a whole number).");
-        const TWhole code = Whole(TableKey, value, "a whole number");
-        fields.customTable.push_back(static_cast<TDacCode>(code.value));
+        fields.customTable.push_back(static_cast<TDacCode>(code));
     }
 }
 
@@ -342,7 +347,16 @@ TDesign OpenDesignFile(const QString& path) {
 void SaveDesignFile(const QString& path, const TDesign& design) {
     QSaveFile file(path);
     const QByteArray text = DesignToJson(design);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    const auto fail = [&path](const QSaveFile& failed) {
         throw TDesignFileError("Cannot save the design to \"" + path.toStdString() +
-                               "\": " + file.errorString().toStdString() + ".");
+                               "\": " + failed.errorString().toStdString() + ".");
+    };
+    // A design smaller than the file's buffer reaches the disk only when flushed, and Qt 6.4's
+    // commit() does not count a flush that fails (a full disk): it would put an empty file in the
+    // old one's place. So the flush is checked here, before anything replaces the old file; an
+    // uncommitted save file is removed when it goes.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+        fail(file);
+    if (!file.commit())
+        fail(file);
 }

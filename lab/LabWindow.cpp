@@ -11,8 +11,10 @@
 #include "lab/LabText.h"
 #include "lab/OutputPlot.h"
 #include "lab/SoundOutput.h"
+#include "lab/SoundRecording.h"
 #include "lab/SpectrumPlot.h"
 #include "lab/TablePlot.h"
+#include "tables/SoundFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +26,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -259,6 +263,11 @@ QWidget* TLabWindow::BuildListen() {
                                    "generator needs for that pitch (256 steps a period)."));
     SetHelp(fVolume, QStringLiteral("Volume: how loud Listen plays, from silence to the "
                                     "generator's full level."));
+    fSaveSound = MakeButton(QStringLiteral("Save sound…"), QStringLiteral("Save sound"));
+    SetHelp(fSaveSound,
+            QStringLiteral("Save sound: write what Listen plays (the design, or the table at the "
+                           "pitch; through the filter or not; at the volume) for 1 to 60 seconds "
+                           "to a 16-bit WAV file at the sound output's sample rate."));
 
     auto* group = new QGroupBox(QStringLiteral("Listen"));
     auto* layout = new QGridLayout(group);
@@ -267,6 +276,7 @@ QWidget* TLabWindow::BuildListen() {
     AddSliderRow(layout, QStringLiteral("Pitch"), fPitch, fPitchValue);
     AddSliderRow(layout, QStringLiteral("Volume"), fVolume, fVolumeValue);
     layout->addWidget(fStepRate, layout->rowCount(), 0, 1, 3);
+    layout->addWidget(fSaveSound, layout->rowCount(), 0);
     layout->setColumnStretch(1, 1);
     return group;
 }
@@ -379,6 +389,7 @@ void TLabWindow::ConnectControls() {
     connect(fOpen, &QPushButton::clicked, this, &TLabWindow::ChooseAndOpen);
     connect(fSave, &QPushButton::clicked, this, &TLabWindow::ChooseAndSave);
     connect(fCopySource, &QPushButton::clicked, this, &TLabWindow::CopyGeneratorSource);
+    connect(fSaveSound, &QPushButton::clicked, this, &TLabWindow::ChooseAndSaveSound);
     // While the lab is the active window.
     auto* open = new QShortcut(QKeySequence::Open, this);
     auto* save = new QShortcut(QKeySequence::Save, this);
@@ -674,11 +685,33 @@ std::optional<QString> TLabWindow::SaveDesign(const QString& path) {
     }
 }
 
+int TLabWindow::SoundFileRate() const {
+    return fSound->SampleRate() > 0 ? fSound->SampleRate() : DefaultSoundFileRate;
+}
+
+std::optional<QString> TLabWindow::SaveSound(const QString& path, int seconds) {
+    TListenSettings listen;
+    listen.design = Design();
+    listen.playsDesign = !fDesigner->Following();
+    listen.pitchHz = Pitch();
+    listen.throughFilter = fThroughFilter->isChecked();
+    listen.volume = Volume();
+    listen.sampleRate = SoundFileRate();
+    try {
+        SaveListenSound(QFile::encodeName(path).toStdString(), seconds, listen);
+        return std::nullopt;
+    } catch (const TSoundFileError& error) {
+        const QString message = QString::fromStdString(error.what());
+        ReportFileError(message, QStringLiteral("sound file error"));
+        return message;
+    }
+}
+
 // A box that does not block: the lab and the main window go on while it is open.
-void TLabWindow::ReportFileError(const QString& message) {
+void TLabWindow::ReportFileError(const QString& message, const QString& boxName) {
     auto* box =
         new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("design file error"));
+    box->setObjectName(boxName);
     box->setTextFormat(Qt::PlainText); // a file's text is never markup
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -704,6 +737,35 @@ void TLabWindow::ChooseAndSave() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
     SaveDesign(path);
+}
+
+void TLabWindow::ChooseAndSaveSound() {
+    const int rate = SoundFileRate();
+    const QString at =
+        fSound->SampleRate() > 0
+            ? QStringLiteral("at %1 Hz, the sound output's rate").arg(rate)
+            : QStringLiteral("at %1 Hz (no sound output is known; this is the most common rate)")
+                  .arg(rate);
+    bool chosen = false;
+    const int seconds = QInputDialog::getInt(
+        this, QStringLiteral("Save sound"),
+        QStringLiteral("Seconds of what Listen plays, as a 16-bit WAV file %1:").arg(at), 5,
+        TSoundFileLimits::MinSeconds, TSoundFileLimits::MaxSeconds, 1, &chosen);
+    if (!chosen)
+        return;
+    const QString start =
+        QDir(fFolder.isEmpty() ? QDir::homePath() : fFolder).filePath(QStringLiteral("sound.wav"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save sound"), start,
+                                                QStringLiteral("WAV sound (*.wav)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".wav");
+    fFolder = QFileInfo(path).absolutePath();
+    // Up to a minute of a thousand lines takes a few seconds to render.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    SaveSound(path, seconds);
 }
 
 void TLabWindow::CopySpectrum() {

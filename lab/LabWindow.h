@@ -74,6 +74,12 @@ public:
     std::optional<QString> OpenDesign(const QString& path);
     // Saves the design; a failure is reported the same way.
     std::optional<QString> SaveDesign(const QString& path);
+    // Saves `seconds` of what Listen plays now as a WAV file at the output's sample rate (or
+    // DefaultSoundFileRate while none is known); a failure is reported the same way, and a file
+    // already at path stays as it was. Seconds outside 1..60 throw std::invalid_argument.
+    std::optional<QString> SaveSound(const QString& path, int seconds);
+    // The sample rate SaveSound writes at.
+    int SoundFileRate() const;
 
     // The analyses made so far: one per change of the design, however many changes came at once.
     int AnalysisCount() const { return fAnalysisCount; }
@@ -116,10 +122,12 @@ private:
     void ShowPitch();
     void ShowVolume();
     void ShowSoundStatus();
-    void ReportFileError(const QString& message);
+    void ReportFileError(const QString& message,
+                         const QString& boxName = QStringLiteral("design file error"));
 
     void ChooseAndOpen();
     void ChooseAndSave();
+    void ChooseAndSaveSound();
     void CopyGeneratorSource();
     void CopySpectrum();
 
@@ -165,6 +173,7 @@ private:
     QLabel* fPitchValue;
     QSlider* fVolume;
     QLabel* fVolumeValue;
+    QPushButton* fSaveSound;
     QPushButton* fOpen;
     QPushButton* fSave;
     QPushButton* fCopySource;

@@ -26,10 +26,11 @@
 
 struct TPasteLimits {
     // Larger texts are refused before they are read, and a text is refused as soon as it turns out
-    // to hold more numbers. 4 MiB holds a million short numbers, far more than any table takes, and
-    // is read in one pass: tens of milliseconds in a release build.
-    static constexpr std::size_t MaxTextBytes = 4 * 1024 * 1024;
-    static constexpr std::size_t MaxValues = 1'000'000;
+    // to hold more numbers. 1 MiB holds a quarter of a million short numbers, 64 times the longest
+    // table, and is read in one pass: about 20 ms in a release build, and well under a second in
+    // the unoptimised sanitizer build, where 4 MiB took nearly one.
+    static constexpr std::size_t MaxTextBytes = 1024 * 1024;
+    static constexpr std::size_t MaxValues = 262'144;
 };
 
 struct TPastedTable {

@@ -1,14 +1,17 @@
 // Design files: every design comes back from its file exactly, and every file that holds no design
 // is refused with one message that names the field at fault (and, opened from disk, the file).
 #include "export/DesignFile.h"
+#include "tests/SaveFailures.h"
 #include "tests/export/DesignFieldsOf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(TDesignFields)
 
@@ -58,6 +61,8 @@ private slots:
     void fileErrorsNameTheFile_data();
     void fileErrorsNameTheFile();
     void saveReplacesTheFileWhole();
+    void aFailedSaveKeepsTheFile_data();
+    void aFailedSaveKeepsTheFile();
     void savedFileReads();
 };
 
@@ -285,6 +290,66 @@ void TestDesignFile::saveReplacesTheFileWhole() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), DesignToJson(TDesign()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"design.wawe"});
+}
+
+void TestDesignFile::aFailedSaveKeepsTheFile_data() {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder without write permission") << false << true << "Permission denied";
+    // A small design waits in the save file's buffer until it is committed, and a failure to
+    // write it then must not be taken for success.
+    QTest::newRow("a full disk, a small design") << true << false << "No space left on device";
+    QTest::newRow("a full disk, 4096 entries") << true << true << "No space left on device";
+}
+
+// The save says where and why, and the design that was there stays whole, with nothing beside it.
+void TestDesignFile::aFailedSaveKeepsTheFile() {
+    using namespace SaveFailures;
+    QFETCH(bool, fullDisk);
+    QFETCH(bool, large);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("designs"));
+    QVERIFY(QDir().mkdir(folder));
+    std::optional<TSmallDisk> disk;
+    if (fullDisk) {
+        if (::geteuid() != 0)
+            QSKIP("Mounting a small tmpfs needs root.");
+        disk.emplace(folder);
+        if (!disk->Mounted())
+            QSKIP(qPrintable(QStringLiteral("A tmpfs cannot be mounted here: ") +
+                             std::strerror(disk->Error())));
+    }
+    const QString path = folder + QStringLiteral("/design.wawe");
+    TDesignFields custom = Fields(TTableShape::Custom, 0, 16, 48, 5, 1e6, std::nullopt);
+    custom.customTable.assign(4096, 65535);
+    const TDesign design = large ? TDesign(custom) : TDesign();
+    SaveDesignFile(path, TDesign(Fields(TTableShape::Sqr, 16, 4, 8, 3, 1000)));
+    const QByteArray old = Contents(path);
+    QStringList entries{QStringLiteral("design.wawe")};
+    if (fullDisk) {
+        // Whatever room is left, taken.
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        entries << QStringLiteral("filler");
+    } else {
+        // The file itself anyone may write: only the folder stops the save.
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    const auto save = [&] { SaveDesignFile(path, design); };
+    const std::string message =
+        fullDisk ? ErrorOf<TDesignFileError>(save) : ErrorWithoutPermission<TDesignFileError>(save);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QCOMPARE(QString::fromStdString(message),
+             QStringLiteral("Cannot save the design to \"%1\": %2.").arg(path, reason));
+    QCOMPARE(Contents(path), old);
+    QCOMPARE(Entries(folder), entries);
 }
 
 // What a saved file looks like: one field a line in the order the lab shows them, names as

@@ -779,6 +779,7 @@ void TestLabWindow::everyControlIsNamed() {
                                  "Reconstruction filter",
                                  "Redo",
                                  "Save design",
+                                 "Save sound",
                                  "Spectrum",
                                  "Start",
                                  "Start from",

@@ -332,18 +332,17 @@ void TestPastedTable::refusals_data() {
                                                                  "5")
                                                   << std::string("line 1: '\xE2\x88\x92"
                                                                  "5' is not a number");
-    QTest::newRow("a million and one numbers")
-        << Joined(TCodeTable(TPasteLimits::MaxValues + 1, 1), "\n")
-        << std::string("The text holds more than 1,000,000 "
-                       "numbers; a table is read from at most "
-                       "that many.");
-    QTest::newRow("a million and one in C")
+    QTest::newRow("one number too many") << Joined(TCodeTable(TPasteLimits::MaxValues + 1, 1), "\n")
+                                         << std::string("The text holds more than 262,144 "
+                                                        "numbers; a table is read from at most "
+                                                        "that many.");
+    QTest::newRow("one too many in C")
         << "int t[] = {" + Joined(TCodeTable(TPasteLimits::MaxValues + 1, 1), ",") + "};"
-        << std::string("The text holds more than 1,000,000 numbers; a table is read from at most "
+        << std::string("The text holds more than 262,144 numbers; a table is read from at most "
                        "that many.");
-    QTest::newRow("a text over 4 MiB")
+    QTest::newRow("a text over 1 MiB")
         << std::string(TPasteLimits::MaxTextBytes + 1, ' ')
-        << std::string("The text is 4,194,305 bytes long; a table is read from at most 4,194,304.");
+        << std::string("The text is 1,048,577 bytes long; a table is read from at most 1,048,576.");
 }
 
 // Refused text gets one message, valid UTF-8, naming the line where a line is the reason, and no
@@ -364,24 +363,24 @@ void TestPastedTable::boundedOnHostileText_data() {
     QTest::addColumn<std::string>("text");
     constexpr std::size_t size = TPasteLimits::MaxTextBytes;
     QTest::newRow("a 100 MB array") << "int t[] = {" + std::string(100'000'000, '1') + "};";
-    QTest::newRow("braces nested 4 MiB deep")
+    QTest::newRow("braces nested 1 MiB deep")
         << std::string(size / 2, '{') + "1, 2" + std::string(size / 2 - 4, '}');
-    QTest::newRow("4 MiB of alternating braces") << [] {
+    QTest::newRow("1 MiB of alternating braces") << [] {
         std::string text;
         while (text.size() < size)
             text += "{,}";
         return text;
     }();
-    QTest::newRow("one 4 MiB number") << std::string(size, '7');
-    QTest::newRow("4 MiB of one decimal's digits") << "0." + std::string(size - 2, '3');
-    QTest::newRow("4 MiB of separators") << [] {
+    QTest::newRow("one 1 MiB number") << std::string(size, '7');
+    QTest::newRow("1 MiB of one decimal's digits") << "0." + std::string(size - 2, '3');
+    QTest::newRow("1 MiB of separators") << [] {
         std::string text;
         while (text.size() < size)
             text += " \t\r\n";
         return text;
     }();
     QTest::newRow("an unterminated comment") << "{1, 2} /*" + std::string(size - 10, '*');
-    QTest::newRow("4 MiB of random bytes") << [] {
+    QTest::newRow("1 MiB of random bytes") << [] {
         std::mt19937 random(23);
         std::string text(size, '\0');
         for (char& c : text)
@@ -390,7 +389,7 @@ void TestPastedTable::boundedOnHostileText_data() {
     }();
 }
 
-// Whatever the text, the reading ends with a verdict: 4 MiB of anything is read in one pass
+// Whatever the text, the reading ends with a verdict: 1 MiB of anything is read in one pass
 // without recursion, and more is not read at all (CTest's time limit catches a pass that is not).
 void TestPastedTable::boundedOnHostileText() {
     QFETCH(std::string, text);

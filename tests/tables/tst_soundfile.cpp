@@ -1,5 +1,7 @@
 #include "tables/SoundFile.h"
 
+#include "tests/SaveFailures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,13 +9,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <grp.h>
 #include <numbers>
 #include <sndfile.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+using namespace SaveFailures;
 
 namespace {
 
@@ -74,83 +75,9 @@ double SineLevel(const std::vector<short>& samples) {
     return std::sqrt(2 * sum / static_cast<double>(samples.size())) / 32767;
 }
 
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteContents(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 std::string Expected(const QString& path, const char* reason) {
     return "The sound could not be saved as \"" + path.toStdString() + "\": " + reason + ".";
 }
-
-// The message of the TSoundFileError that `save` throws; what it throws otherwise, or that it
-// threw nothing, as a message no test expects.
-template <typename TSave> std::string SaveError(TSave save) {
-    try {
-        save();
-    } catch (const TSoundFileError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("not a save error: ") + e.what();
-    }
-    return "no error";
-}
-
-// The same in a child process running as the user nobody, for a test run as root, whom file
-// permissions do not stop.
-template <typename TSave> std::string SaveErrorAsNobody(TSave save) {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        std::string message = "could not become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
-            message = SaveError(save);
-        (void)!::write(pipe[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return message;
-}
-
-// A tmpfs of 64 KiB at `folder` for the life of the object.
-class TSmallDisk {
-public:
-    explicit TSmallDisk(const QString& folder) : fFolder(QFile::encodeName(folder)) {
-        fMounted = ::mount("tmpfs", fFolder.constData(), "tmpfs", 0, "size=64k") == 0;
-        fError = fMounted ? 0 : errno;
-    }
-    ~TSmallDisk() {
-        if (fMounted)
-            ::umount2(fFolder.constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return fMounted; }
-    int Error() const { return fError; }
-
-private:
-    QByteArray fFolder;
-    bool fMounted = false;
-    int fError = 0;
-};
 
 } // namespace
 
@@ -240,7 +167,7 @@ void TestSoundFile::replacesAFileKeepingItsPermissions() {
     QCOMPARE(info.st_mode & 0777, mode_t(0640));
 
     const QString old = dir.filePath("old.wav");
-    WriteContents(old, "not a sound");
+    QVERIFY(WriteContents(old, "not a sound"));
     QCOMPARE(::chmod(QFile::encodeName(old).constData(), 0604), 0);
     WriteSoundFile(old.toStdString(), 8000, 1, 1.0, TSine{100, 0.5, 8000});
     QCOMPARE(ReadBack(old).samples.size(), std::size_t(8000));
@@ -285,7 +212,7 @@ void TestSoundFile::refusesOutOfRange() {
 void TestSoundFile::aFailingRenderLeavesTheOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath("sound.wav");
-    WriteContents(path, "the old sound");
+    QVERIFY(WriteContents(path, "the old sound"));
     int blocks = 0;
     QVERIFY_THROWS_EXCEPTION(
         std::runtime_error,
@@ -301,7 +228,7 @@ void TestSoundFile::aFailingRenderLeavesTheOldFile() {
 void TestSoundFile::aMissingFolder() {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/sound.wav");
-    QCOMPARE(SaveError([&] {
+    QCOMPARE(ErrorOf<TSoundFileError>([&] {
                  WriteSoundFile(path.toStdString(), 8000, 1, 1.0, TSine{100, 0.5, 8000});
              }),
              Expected(path, "No such file or directory"));
@@ -314,12 +241,12 @@ void TestSoundFile::aFolderWithoutWritePermission() {
     const QString folder = dir.filePath("locked");
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + "/sound.wav";
-    WriteContents(path, "the old sound");
+    QVERIFY(WriteContents(path, "the old sound"));
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     const auto save = [&] {
         WriteSoundFile(path.toStdString(), 8000, 1, 1.0, TSine{100, 0.5, 8000});
     };
-    const std::string message = ::geteuid() == 0 ? SaveErrorAsNobody(save) : SaveError(save);
+    const std::string message = ErrorWithoutPermission<TSoundFileError>(save);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QCOMPARE(message, Expected(path, "Permission denied"));
     QCOMPARE(Contents(path), QByteArray("the old sound"));
@@ -343,7 +270,7 @@ void TestSoundFile::aFullDisk() {
     const QByteArray old = Contents(path);
     QCOMPARE(old.size(), 44 + 2 * 8000);
 
-    QCOMPARE(SaveError([&] {
+    QCOMPARE(ErrorOf<TSoundFileError>([&] {
                  WriteSoundFile(path.toStdString(), 48000, 10, 1.0, TSine{440, 0.5, 48000});
              }),
              Expected(path, "No space left on device"));
