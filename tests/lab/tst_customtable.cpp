@@ -8,6 +8,7 @@
 #include "lab/TablePlot.h"
 #include "tables/HarmonicTable.h"
 #include "tables/Resample.h"
+#include "tests/lab/FixedSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,13 +29,6 @@
 
 namespace {
 
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SinTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return false; }
-};
-
 // A 64-entry 8-bit table read by a 16-bit accumulator at 32 kHz: large enough on the plot that
 // every entry is several pixels wide, short enough to check entry by entry.
 TDesign StartDesign() {
@@ -49,7 +43,7 @@ TDesign StartDesign() {
 }
 
 struct Lab {
-    TFakeSource source;
+    TFixedSource source;
     TLabWindow window{source};
 
     Lab() {

@@ -3,6 +3,7 @@
 #include "lab/LabPlacement.h"
 #include "lab/LabSource.h"
 #include "lab/LabWindow.h"
+#include "tests/lab/FixedSource.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -12,16 +13,7 @@
 #include <QScreen>
 #include <QTest>
 
-namespace {
-
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SinTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return false; }
-};
-
-} // namespace
+namespace {} // namespace
 
 class TestLabPlacement : public QObject {
     Q_OBJECT
@@ -84,7 +76,7 @@ void TestLabPlacement::placeBeside() {
 
 // Everything gets at least the room it asks for, and the text is 12 pixels high.
 void TestLabPlacement::readableOnASmallScreen() {
-    TFakeSource source;
+    TFixedSource source;
     TLabWindow lab(source);
     const QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(screen->geometry(), QRect(0, 0, 1280, 800));

@@ -10,6 +10,7 @@
 #include "lab/OutputPlot.h"
 #include "lab/SpectrumPlot.h"
 #include "lab/TablePlot.h"
+#include "tests/lab/FixedSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,13 +23,6 @@ Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<std::uint64_t>)
 
 namespace {
-
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SqrTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return true; }
-};
 
 // The default locale for the life of a case.
 struct TLocale {
@@ -188,7 +182,7 @@ void TestLabText::whatIsShownReadsBack() {
                                      std::uint64_t{281474976710655}})
         QCOMPARE(LabText::ParseWhole(LabText::Grouped(word)), word);
 
-    TFakeSource source;
+    TFixedSource source{SqrTable, true};
     TLabWindow lab(source);
     lab.Designer().SetDesign(lab.findChild<TGeneratorPanel*>()->Preset(3));
     lab.AnalyseNow();
@@ -203,7 +197,7 @@ void TestLabText::whatIsShownReadsBack() {
 // Under de_DE the read-outs write "127,5" as the axes write "10.000"; the copies stay C's.
 void TestLabText::windowInTheLocaleCopiesInC() {
     const TLocale german("de_DE");
-    TFakeSource source;
+    TFixedSource source{SqrTable, true};
     TLabWindow lab(source);
     lab.AnalyseNow();
     QCOMPARE(lab.findChild<QLabel*>("dc")->text(), "DC: 127,5 of 0 .. 255");

@@ -4,6 +4,7 @@
 #include "lab/LabSource.h"
 #include "lab/LabWindow.h"
 #include "lab/SoundOutput.h"
+#include "tests/lab/FixedSource.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,13 +14,6 @@
 #include <QTest>
 
 namespace {
-
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SqrTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return true; }
-};
 
 // The lab's size at 96 pixels per inch; at a denser monitor the same scaled.
 constexpr QSize SizeAt96(720, 540);
@@ -85,7 +79,7 @@ void TestLabZoom::zoomedLabEqualsTheDenserMonitors_data() {
 void TestLabZoom::zoomedLabEqualsTheDenserMonitors() {
     QFETCH(int, percent);
     QFETCH(int, density);
-    TFakeSource source;
+    TFixedSource source{SqrTable, true};
     TLabWindow lab(source);
     if (qRound(lab.screen()->logicalDotsPerInch()) != 96)
         QSKIP("the zoomed pictures are compared on a 96-pixels-per-inch screen");
@@ -124,7 +118,7 @@ void TestLabZoom::referencePicture() {
     const QString folder = qEnvironmentVariable("WAWE_LAB_ZOOM_REFERENCE");
     if (folder.isEmpty())
         QSKIP("makes the picture for zoomedLabEqualsTheDenserMonitors when it asks");
-    TFakeSource source;
+    TFixedSource source{SqrTable, true};
     TLabWindow lab(source);
     Prepare(lab, SizeAt(qRound(lab.screen()->logicalDotsPerInch())));
     QVERIFY(Picture(lab).save(QDir(folder).filePath(QStringLiteral("lab.png"))));

@@ -4,6 +4,7 @@
 #include "lab/SoundRecording.h"
 #include "signal/LineSynth.h"
 #include "tables/SoundFile.h"
+#include "tests/lab/FixedSource.h"
 
 #include "tests/SaveFailures.h"
 
@@ -194,13 +195,6 @@ std::string Expected(const QString& path, const char* reason) {
     return "The sound could not be saved as \"" + path.toStdString() + "\": " + reason + ".";
 }
 
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SinTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return false; }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(TListenSettings)
@@ -326,7 +320,7 @@ void TestSoundRecording::theLabSavesWhatItPlays() {
     QFETCH(bool, following);
     QFETCH(int, volume);
     QFETCH(bool, through);
-    TFakeSource source;
+    TFixedSource source;
     TLabWindow lab(source);
     auto* button = lab.findChild<QPushButton*>(QStringLiteral("Save sound"));
     QVERIFY(button != nullptr);
@@ -397,7 +391,7 @@ void TestSoundRecording::theLabReportsAFailure() {
         while (filler.write(block) == block.size()) {
         }
     }
-    TFakeSource source;
+    TFixedSource source;
     TLabWindow lab(source);
     lab.show();
     const std::optional<QString> message = sound ? lab.SaveSound(path, 1) : lab.SaveDesign(path);

@@ -8,6 +8,7 @@
 #include "tables/CustomTable.h"
 #include "tables/PastedTable.h"
 #include "tables/TableCommands.h"
+#include "tests/lab/FixedSource.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -497,13 +498,6 @@ std::optional<std::string> PasteText(const std::string& text, int dacBits, bool 
     return std::nullopt;
 }
 
-class TFakeSource : public TLabSource {
-public:
-    TWaveTable Table() const override { return SinTable; }
-    int StepIntervalMs() const override { return 10; }
-    bool Stepping() const override { return false; }
-};
-
 QString Printable(const std::string& text) {
     QString shown;
     for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 300); ++i) {
@@ -534,7 +528,7 @@ void TestBadInput::mutatedInputs() {
                                   ? qEnvironmentVariable("WAWE_BADINPUT_CASES").toULongLong()
                                   : 100000;
     const TSeeds seeds = MakeSeeds();
-    TFakeSource source;
+    TFixedSource source;
     TWorld world(source);
     TTally tally;
     TRandom random(seed);
@@ -660,7 +654,7 @@ void TestBadInput::hugeInputs() {
         text.append(piece.constData(), static_cast<std::size_t>(piece.size()));
     text += suffix.toStdString();
 
-    TFakeSource source;
+    TFixedSource source;
     TWorld world(source);
     TTally tally;
     const double before = ThreadSeconds();
@@ -685,7 +679,7 @@ void TestBadInput::theLabOpensMutatedFiles() {
                 Previous(type, context, message);
         });
     const TSeeds seeds = MakeSeeds();
-    TFakeSource source;
+    TFixedSource source;
     TLabWindow lab(source);
     TRandom random(7);
     lab.Designer().SetDesign(
