@@ -121,19 +121,26 @@ void TCustomTablePanel::Connect(QWidget* keys) {
     connect(fUndo, &QPushButton::clicked, &fHistory, &QUndoStack::undo);
     connect(fRedo, &QPushButton::clicked, &fHistory, &QUndoStack::redo);
 
-    // The window's keys; a text field that has the focus keeps them for its own text.
-    const auto shortcut = [keys](const QList<QKeySequence>& sequences, QPushButton* button) {
-        auto* key = new QShortcut(keys);
+    // The window's keys; a text field that has the focus keeps them for its own text. Undo and
+    // redo work from the Harmonics window as well, where a student tries a slider and takes it
+    // back.
+    const auto shortcut = [](QWidget* window, const QList<QKeySequence>& sequences,
+                             QPushButton* button) {
+        auto* key = new QShortcut(window);
         key->setKeys(sequences);
         connect(key, &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
     };
-    shortcut({QKeySequence(QKeySequence::Undo)}, fUndo);
-    shortcut({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))},
-             fRedo);
-    shortcut({QKeySequence(QKeySequence::Paste)}, fPaste);
+    const QList<QKeySequence> undo{QKeySequence(QKeySequence::Undo)};
+    const QList<QKeySequence> redo{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                   QKeySequence(QStringLiteral("Ctrl+Y"))};
+    for (QWidget* window : {keys, static_cast<QWidget*>(fHarmonics)}) {
+        shortcut(window, undo, fUndo);
+        shortcut(window, redo, fRedo);
+    }
+    shortcut(keys, {QKeySequence(QKeySequence::Paste)}, fPaste);
 }
 
 bool TCustomTablePanel::Agrees(const TDesign& design) const {

@@ -414,6 +414,16 @@ void TestCustomTable::aHeldSliderIsOneStep() {
     expected.amplitude[1] = 0.5;
     COMPARE_TABLES(lab.design().Table(), HarmonicTable(expected, 6, 8));
     QVERIFY(lab.harmonicDb(2) > -7 && lab.harmonicDb(2) < -5);
+    // Ctrl+Z and Ctrl+Shift+Z in the Harmonics window, where the slider was moved.
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QTRY_COMPARE(QApplication::activeWindow(), &editor);
+    slider->setFocus();
+    const TCodeTable withSecond = lab.design().Table();
+    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_TABLES(lab.design().Table(), sine);
+    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    COMPARE_TABLES(lab.design().Table(), withSecond);
     lab.click("Undo");
     COMPARE_TABLES(lab.design().Table(), sine);
     AGREE(lab);

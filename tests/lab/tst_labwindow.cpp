@@ -827,14 +827,17 @@ void TestLabWindow::everyControlSaysWhatItDoes() {
     QVERIFY(controls >= 24);
 }
 
-// Ctrl+O and Ctrl+S belong to the lab's window: the main window's keys stay its own.
+// Ctrl+O and Ctrl+S belong to the lab's window: the main window's keys stay its own. (The lab's
+// own windows, such as Harmonics, may have keys of their own.)
 void TestLabWindow::keysOpenAndSaveWhileTheLabIsActive() {
     Lab lab;
     QList<QKeySequence> keys;
     for (const QShortcut* shortcut : lab.window.findChildren<QShortcut*>()) {
         QCOMPARE(shortcut->context(), Qt::WindowShortcut);
-        QCOMPARE(shortcut->parent(), &lab.window);
-        keys << shortcut->key();
+        const auto* owner = qobject_cast<const QWidget*>(shortcut->parent());
+        QVERIFY(owner == &lab.window || (owner != nullptr && owner->isWindow()));
+        if (owner == &lab.window)
+            keys << shortcut->key();
     }
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Open)));
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Save)));
