@@ -20,6 +20,29 @@
 
 namespace {
 
+// A table built from harmonics that remembers them, so that the Harmonics window can show the
+// harmonics of the step the history stands at after an undo or a redo.
+class THarmonicsCommand : public TReplaceTableCommand {
+public:
+    THarmonicsCommand(TCustomTable& model, TCodeTable table, int dacBits, const QString& text,
+                      int mergeKey, const THarmonicSet& harmonics)
+        : TReplaceTableCommand(model, std::move(table), dacBits, text, mergeKey),
+          fHarmonics(harmonics) {}
+
+    bool mergeWith(const QUndoCommand* other) override {
+        if (!TReplaceTableCommand::mergeWith(other))
+            return false;
+        if (const auto* next = dynamic_cast<const THarmonicsCommand*>(other))
+            fHarmonics = next->fHarmonics;
+        return true;
+    }
+
+    const THarmonicSet& Harmonics() const { return fHarmonics; }
+
+private:
+    THarmonicSet fHarmonics;
+};
+
 constexpr TTableShape NamedShapes[] = {TTableShape::Sin, TTableShape::Saw, TTableShape::RSaw,
                                        TTableShape::Tri, TTableShape::Sqr, TTableShape::Ecg};
 
@@ -62,7 +85,7 @@ TCustomTablePanel::TCustomTablePanel(TDesigner& designer, TTablePlot& plot, QWid
                        QStringLiteral("Takes back the custom table's last change (Ctrl+Z)"))),
       fRedo(MakeButton(QStringLiteral("Redo"), QStringLiteral("Redo"),
                        QStringLiteral("Makes the change Undo took back again (Ctrl+Shift+Z)"))),
-      fHarmonics(new THarmonicsEditor(keys)) {
+      fHarmonics(new THarmonicsEditor(keys)), fStartHarmonics(fHarmonics->Harmonics()) {
     setObjectName(QStringLiteral("customTable"));
     fStartShape->setObjectName(QStringLiteral("Start from"));
     fStartShape->setAccessibleName(QStringLiteral("Start from"));
@@ -225,9 +248,9 @@ void TCustomTablePanel::Draw(const std::vector<TEntryCode>& changes, int mergeKe
 void TCustomTablePanel::BuildFromHarmonics(const THarmonicSet& harmonics, const QString& what,
                                            int mergeKey) {
     const TDesign& design = fDesigner.Design();
-    Commit(new TReplaceTableCommand(fModel,
-                                    HarmonicTable(harmonics, design.TableBits(), design.DacBits()),
-                                    design.DacBits(), what, mergeKey));
+    Commit(new THarmonicsCommand(fModel,
+                                 HarmonicTable(harmonics, design.TableBits(), design.DacBits()),
+                                 design.DacBits(), what, mergeKey, harmonics));
 }
 
 void TCustomTablePanel::PasteClipboard() {
@@ -300,4 +323,19 @@ void TCustomTablePanel::ShowState() {
     fUndo->setEnabled(custom && fHistory.canUndo());
     fRedo->setEnabled(custom && fHistory.canRedo());
     ShowPointed(fPointed);
+    ShowHarmonicsOfStep();
+}
+
+// The harmonics of the last step in effect that built the table from them; those the window
+// started with when none does. A step the window itself just made shows what it shows already,
+// and is left alone: a number being typed keeps its text.
+void TCustomTablePanel::ShowHarmonicsOfStep() {
+    const THarmonicSet* shown = &fStartHarmonics;
+    for (int i = fHistory.index() - 1; i >= 0; --i)
+        if (const auto* built = dynamic_cast<const THarmonicsCommand*>(fHistory.command(i))) {
+            shown = &built->Harmonics();
+            break;
+        }
+    if (*shown != fHarmonics->Harmonics())
+        fHarmonics->SetHarmonics(*shown);
 }

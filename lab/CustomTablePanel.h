@@ -14,6 +14,7 @@
 #include "signal/Design.h"
 #include "tables/CustomTable.h"
 #include "tables/DrawStroke.h"
+#include "tables/HarmonicTable.h"
 
 #include <QGroupBox>
 #include <QPointer>
@@ -74,6 +75,7 @@ private:
     void Refuse(const QString& message);
     void ShowPointed(qint64 entry);
     void ShowState();
+    void ShowHarmonicsOfStep();
 
     TDesigner& fDesigner;
     TTablePlot& fPlot;
@@ -92,5 +94,6 @@ private:
     QPushButton* fUndo;
     QPushButton* fRedo;
     THarmonicsEditor* fHarmonics;
+    THarmonicSet fStartHarmonics;
     QPointer<QMessageBox> fOffer;
 };

@@ -422,8 +422,13 @@ void TestCustomTable::aHeldSliderIsOneStep() {
     const TCodeTable withSecond = lab.design().Table();
     QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
     COMPARE_TABLES(lab.design().Table(), sine);
+    // The window shows the harmonics of the step the history stands at.
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(editor.Harmonics().amplitude[1], 0.0);
     QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     COMPARE_TABLES(lab.design().Table(), withSecond);
+    QCOMPARE(slider->value(), 500);
+    QCOMPARE(editor.Harmonics().amplitude[1], 0.5);
     lab.click("Undo");
     COMPARE_TABLES(lab.design().Table(), sine);
     AGREE(lab);
