@@ -15,16 +15,20 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
 // The main window as the lab sees it. The table changes only through a waveform button, the step
 // interval only through the speed slider, the run state only through "START  AUTO"; each of them
 // emits its own Qt signal after the handler connected before it, so the state read here is the
-// state the handler left.
+// state the handler left. The main window's controls are destroyed before the lab (they are its
+// children, made first), and the lab closing may still ask, as a field it loses the focus from
+// commits what it holds: by then the step clock reads as stopped at its last interval.
 class TMainWindowSource : public TLabSource {
 public:
-    explicit TMainWindowSource(const TForm1& form) : fForm(form) {
+    explicit TMainWindowSource(const TForm1& form)
+        : fTimer(form.Timer1), fLastInterval(form.Timer1->Interval()) {
         const auto changed = [this] { emit Changed(); };
         for (TRadioButton* rb :
              {form.rbSin, form.rbSaw, form.rbRSaw, form.rbTri, form.rbSqr, form.rbEcg})
@@ -34,11 +38,16 @@ public:
     }
 
     TWaveTable Table() const override { return WaveTable; }
-    int StepIntervalMs() const override { return fForm.Timer1->Interval(); }
-    bool Stepping() const override { return fForm.Timer1->Enabled(); }
+    int StepIntervalMs() const override {
+        if (fTimer)
+            fLastInterval = fTimer->Interval();
+        return fLastInterval;
+    }
+    bool Stepping() const override { return fTimer && fTimer->Enabled(); }
 
 private:
-    const TForm1& fForm;
+    QPointer<const TIntervalTimer> fTimer;
+    mutable int fLastInterval;
 };
 
 TSignalLab::TSignalLab(TForm1& form)
