@@ -251,8 +251,10 @@ QWidget* TLabWindow::BuildListen() {
     fPitch = MakeSlider(QStringLiteral("Pitch"), int(TToneGenerator::MinimumPitch),
                         int(TToneGenerator::MaximumPitch), StartPitch, 55);
     fPitchValue = MakeLabel(QStringLiteral("pitch"));
+    fPitchValue->setWordWrap(false);
     fVolume = MakeSlider(QStringLiteral("Volume"), 0, 100, StartVolume, 10);
     fVolumeValue = MakeLabel(QStringLiteral("volume"));
+    fVolumeValue->setWordWrap(false);
     fStepRate = MakeLabel(QStringLiteral("step rate"));
     SetHelp(fThroughFilter,
             QStringLiteral("Through the filter: listen after the reconstruction filter rather "
@@ -316,6 +318,14 @@ void TLabWindow::Arrange(QWidget* generator, QWidget* spectrum, QWidget* output,
     column->addWidget(listen);
     column->addWidget(actions);
     column->addStretch(1);
+    // Word-wrapped read-outs take the column's width rather than set it: the column is as wide as
+    // its controls, whatever the read-outs happen to say when it is measured.
+    for (QLabel* label : controls->findChildren<QLabel*>())
+        if (label->wordWrap()) {
+            QSizePolicy policy = label->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            label->setSizePolicy(policy);
+        }
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("controls"));
     scroll->setWidget(controls);
