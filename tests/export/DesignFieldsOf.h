@@ -1,4 +1,4 @@
-// A design's fields written out in one call, for the export tests' tables of designs.
+// A design's fields written out in one call, for the tests' tables of designs.
 #pragma once
 
 #include "signal/Design.h"

@@ -453,7 +453,7 @@ void TestLabWindow::analysesCoalesce() {
         cutoff->setValue(value);
     QCOMPARE(lab.window.AnalysisCount(), before);
     QTRY_COMPARE(lab.window.AnalysisCount(), before + 1);
-    QTest::qWait(20);
+    lab.window.AnalyseNow(); // makes a second analysis if one were still due
     QCOMPARE(lab.window.AnalysisCount(), before + 1);
     QCOMPARE(lab.find<TOutputPlot>("output")->Window().curve,
              MakeClockWindow(lab.design(), 0, 256, TOutputPlot::PointsPerClock).curve);

@@ -4,6 +4,7 @@
 #include "lab/SoundRecording.h"
 #include "signal/LineSynth.h"
 #include "tables/SoundFile.h"
+#include "tests/export/DesignFieldsOf.h"
 #include "tests/lab/FixedSource.h"
 
 #include "tests/SaveFailures.h"
@@ -168,15 +169,8 @@ bool Isolated(const std::vector<TLineSynth::TLine>& lines, std::size_t i, double
 
 TDesign Design(TTableShape shape, int tableBits, int dacBits, int accumulatorBits,
                std::uint64_t tuningWord, double clockHz, std::optional<double> cutoffHz) {
-    TDesignFields fields;
-    fields.table = shape;
-    fields.tableLength = std::uint64_t{1} << tableBits;
-    fields.dacBits = dacBits;
-    fields.accumulatorBits = accumulatorBits;
-    fields.tuningWord = tuningWord;
-    fields.clockHz = clockHz;
-    fields.filterCutoffHz = cutoffHz;
-    return TDesign(fields);
+    return TDesign(Fields(shape, std::uint64_t{1} << tableBits, dacBits, accumulatorBits,
+                          tuningWord, clockHz, cutoffHz));
 }
 
 TListenSettings Listen(const TDesign& design, bool playsDesign, double pitch, bool through,

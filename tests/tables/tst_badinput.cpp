@@ -8,6 +8,7 @@
 #include "tables/CustomTable.h"
 #include "tables/PastedTable.h"
 #include "tables/TableCommands.h"
+#include "tests/export/DesignFieldsOf.h"
 #include "tests/lab/FixedSource.h"
 
 #include <QMessageBox>
@@ -62,14 +63,8 @@ template <typename T> const T& Pick(TRandom& random, const std::vector<T>& from)
 TDesign MakeDesign(TTableShape shape, int tableBits, int dacBits, int accumulatorBits,
                    std::uint64_t tuningWord, double clockHz, std::optional<double> cutoff,
                    TRandom* codes = nullptr) {
-    TDesignFields fields;
-    fields.table = shape;
-    fields.tableLength = std::uint64_t{1} << tableBits;
-    fields.dacBits = dacBits;
-    fields.accumulatorBits = accumulatorBits;
-    fields.tuningWord = tuningWord;
-    fields.clockHz = clockHz;
-    fields.filterCutoffHz = cutoff;
+    TDesignFields fields = Fields(shape, std::uint64_t{1} << tableBits, dacBits, accumulatorBits,
+                                  tuningWord, clockHz, cutoff);
     if (shape == TTableShape::Custom) {
         fields.customTable.resize(fields.tableLength);
         for (TDacCode& code : fields.customTable)
